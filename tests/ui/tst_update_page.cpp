@@ -1,6 +1,7 @@
 // The Update Device page through the window: the save before the update, the
 // options, the progress window with its Cancel, and the boxes of each outcome,
 // against the simulated modem and a fake update program in the program folder.
+#include "app/UpdateHistory.h"
 #include "app/UpdateService.h"
 #include "helper_window.h"
 #include "ui/MainWindow.h"
@@ -8,10 +9,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,22 +28,26 @@ namespace {
 
 struct Fixture
 {
-    explicit Fixture(const QStringList &modemOptions = {"--boot-after", "0"}) : modem(modemOptions)
+    explicit Fixture(const QStringList &modemOptions = {"--boot-after", "0"}, int language = 1)
+        : modem(modemOptions)
     {
         folder.writeConfiguration(QStringLiteral("Plant_A"), config::Configuration());
-        folder.writeSettings(1, QStringLiteral("Plant_A"));
+        folder.writeSettings(language, QStringLiteral("Plant_A"));
         folder.writeFile(QStringLiteral("Master/Sim58193.sim"), "firmware");
         folder.writeFile(
             QLatin1String(app::kUpdaterFileName),
             "#!/bin/sh\nhere=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$here/args.txt\"\n"
             "if [ -f \"$here/sleep\" ]; then echo $$ > \"$here/pid\"; sleep $(cat \"$here/sleep\"); fi\n"
-            "echo \"updater: failing\"\nexit $(cat \"$here/exit_code\" 2>/dev/null || echo 0)\n");
+            "if [ -f \"$here/block\" ]; then while [ ! -f \"$here/release\" ]; do sleep 0.02; done; fi\n"
+            "echo \"updater: failing\"\n"
+            "[ -n \"$TRENOV5X_TEST_DEVICE_PID\" ] && kill -USR2 \"$TRENOV5X_TEST_DEVICE_PID\"\n"
+            "exit $(cat \"$here/exit_code\" 2>/dev/null || echo 0)\n");
         QFile::setPermissions(folder.path() + QLatin1Char('/') + QLatin1String(app::kUpdaterFileName),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         window = std::make_unique<MainWindow>(MainWindow::Options{folder.path(), &boxes});
         window->show();
         page = window->findChild<ui::UpdatePage *>(QStringLiteral("P_UpDate"));
-        page->setTimings({10, 20, 5, 10, 5000});
+        page->setTimings({10, 20, 5, 10, 5000, 10, 10});
         clickMenu(*window, "TntL_Update_Menu");
         auto *ports = child<QComboBox>(window.get(), "CB_COMPort_List");
         ports->addItem(modem.devicePath());
@@ -59,6 +67,17 @@ struct Fixture
         return !folder.readFile(QStringLiteral("Projects/Plant_A/bin/bank.bin")).isEmpty();
     }
     QByteArray updaterArguments() const { return folder.readFile(QStringLiteral("args.txt")); }
+    QDialog *dialog() const { return window->findChild<QDialog *>(QStringLiteral("UpdateProgress")); }
+    // The step list's rows as shown, mark first.
+    QStringList steps() const
+    {
+        QStringList rows;
+        if (auto *list =
+                dialog() ? dialog()->findChild<QListWidget *>(QStringLiteral("UpdateSteps")) : nullptr)
+            for (int i = 0; i < list->count(); ++i)
+                rows << list->item(i)->text();
+        return rows;
+    }
 
     SimulatedModem modem;
     ProgramFolder folder;
@@ -85,8 +104,9 @@ private slots:
     {
         Fixture f;
         f.update();
-        QCOMPARE(f.boxes.texts(), (QStringList{englishMessage(u"Mes_Configuration_Saved"),
-                                               englishMessage(u"Error_Firm_Conf")}));
+        // The save is the first step of the update, not a box to answer.
+        QCOMPARE(f.boxes.texts(), QStringList{englishMessage(u"Error_Firm_Conf")});
+        QVERIFY(f.steps().first().startsWith(QStringLiteral("\u2713 ")));
         QVERIFY(!f.imageBuilt());
     }
 
@@ -105,7 +125,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("exitCode");
         QTest::addColumn<QString>("last");
-        QTest::newRow("updated") << QByteArray("0") << englishMessage(u"Mes_Update_Done");
+        QTest::newRow("updated") << QByteArray("0") << QString(); // shown in the step list
         QTest::newRow("updater failed")
             << QByteArray("3") << englishMessage(u"Error_Updater_Failed") + "\nExit code 3\nupdater: failing";
     }
@@ -119,27 +139,37 @@ private slots:
         f.tick("CB_WriteFW");
         f.tick("CB_WriteConf");
         f.update();
-        QCOMPARE(f.boxes.texts(), (QStringList{englishMessage(u"Mes_Configuration_Saved"), last}));
+        QCOMPARE(f.boxes.texts(), last.isEmpty() ? QStringList() : QStringList{last});
         QVERIFY(f.imageBuilt());
         QVERIFY(f.updaterArguments().startsWith(f.modem.devicePath().toUtf8() + "\nFW\nFR\nPW\nPR\n"));
         QCOMPARE(f.window->deviceLink().lastPortName(), f.modem.devicePath());
-        auto *dialog = f.window->findChild<QProgressDialog *>(QStringLiteral("UpdateProgress"));
-        QVERIFY(!dialog || !dialog->isVisible());
+        // The dialog stays with its marks until closed.
+        QVERIFY(f.dialog() && f.dialog()->isVisible());
+        auto *another = f.dialog()->findChild<QPushButton *>(QStringLiteral("UpdateAnother"));
+        QCOMPARE(another->isVisible(), last.isEmpty());
+        if (last.isEmpty()) {
+            const QString result = f.dialog()->findChild<QLabel *>(QStringLiteral("UpdateResult"))->text();
+            QVERIFY2(result.startsWith(englishMessage(u"Mes_Update_Done") +
+                                       "\nFirmware version 1.0.4, device clock "),
+                     qPrintable(result));
+        }
         QVERIFY(!child<QWidget>(f.window.get(), "Image2")->isVisible());
+        f.dialog()->findChild<QPushButton *>(QStringLiteral("UpdateClose"))->click();
+        QTRY_VERIFY(!f.dialog());
     }
 
     void cancelDuringTheBootLoop()
     {
         Fixture f({"--silent"});
-        f.page->setTimings({10, 50, 40, 10, 5000});
+        f.page->setTimings({10, 50, 40, 10, 5000, 10, 10});
         f.tick("CB_WriteConf");
         bool cancelEnabled = false;
         bool busyShown = false;
         QString label;
         QTimer::singleShot(400, [&] {
-            auto *dialog = f.window->findChild<QProgressDialog *>(QStringLiteral("UpdateProgress"));
+            auto *dialog = f.dialog();
             QVERIFY(dialog && dialog->isVisible());
-            label = dialog->labelText();
+            label = f.steps().value(5);
             busyShown = child<QWidget>(f.window.get(), "Image2")->isVisible();
             auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("UpdateCancel"));
             cancelEnabled = cancel->isEnabled();
@@ -148,9 +178,10 @@ private slots:
         f.update();
         QVERIFY(cancelEnabled);
         QVERIFY(busyShown);
-        QVERIFY2(label.startsWith(QStringLiteral("Waiting for the boot loader: attempt ")),
-                 qPrintable(label));
-        QCOMPARE(f.boxes.texts(), QStringList{englishMessage(u"Mes_Configuration_Saved")}); // nothing more
+        QVERIFY2(
+            label.startsWith(QStringLiteral("\u25B6 Bring the device into its boot loader \u2014 attempt ")),
+            qPrintable(label));
+        QCOMPARE(f.boxes.texts(), QStringList()); // nothing more
         QVERIFY(!f.window->deviceLink().port().isOpen());
         QVERIFY(f.updaterArguments().isEmpty());
         QCOMPARE(f.page->lastOutcome().status, app::UpdateOutcome::Status::Cancelled);
@@ -161,7 +192,7 @@ private slots:
     void progressWhileTheUpdaterRuns()
     {
         Fixture f({"--boot-after", "1"});
-        f.page->setTimings({10, 100, 20, 10, 20000}); // a boot wait of 2 s
+        f.page->setTimings({10, 100, 20, 10, 20000, 10, 10}); // a boot wait of 2 s
         f.folder.writeFile(QStringLiteral("sleep"), "1.5");
         const QString longFolder = f.folder.path() + QLatin1Char('/') + QString(100, u'p');
         QVERIFY(QDir().mkpath(longFolder));
@@ -175,13 +206,13 @@ private slots:
         int widest = 0;
         QTimer probe;
         QObject::connect(&probe, &QTimer::timeout, [&] {
-            auto *dialog = f.window->findChild<QProgressDialog *>(QStringLiteral("UpdateProgress"));
+            auto *dialog = f.dialog();
             if (!dialog || !dialog->isVisible())
                 return;
             widest = std::max(widest, dialog->width());
-            const QString label = dialog->labelText();
-            if (label.startsWith(QLatin1String("Update program running: ")))
-                running.append(label.section(u'\n', 0, 0).mid(24));
+            const QString label = f.steps().value(7);
+            if (label.startsWith(QStringLiteral("\u25B6 Run the update program \u2014 ")))
+                running.append(label.section(QStringLiteral(" \u2014 "), 1));
         });
         probe.start(50);
         f.update();
@@ -189,7 +220,7 @@ private slots:
         QVERIFY2(f.page->lastOutcome().updated(), qPrintable(f.page->lastOutcome().detail));
         QVERIFY(!running.isEmpty());
         for (const QString &elapsed : running)
-            QVERIFY2(elapsed == u"0:00" || elapsed == u"0:01", qPrintable(running.join(u' ')));
+            QVERIFY2(elapsed == u"0 s" || elapsed == u"1 s", qPrintable(running.join(u' ')));
         QVERIFY2(widest > 0 && widest <= std::min(876, f.window->width()),
                  qPrintable(QString::number(widest)));
     }
@@ -199,13 +230,13 @@ private slots:
     void updaterLeftRunningIsReportedWhenItEnds()
     {
         Fixture f;
-        f.page->setTimings({10, 20, 5, 10, 600});
+        f.page->setTimings({10, 20, 5, 10, 600, 10, 10});
         f.folder.writeFile(QStringLiteral("sleep"), "30");
         f.tick("CB_WriteConf");
         f.update();
         QCOMPARE(f.page->lastOutcome().status, app::UpdateOutcome::Status::UpdaterStillRunning);
         QVERIFY(f.page->updaterRunning());
-        QCOMPARE(f.boxes.texts().size(), 2);
+        QCOMPARE(f.boxes.texts().size(), 1);
         QVERIFY(f.boxes.texts().last().startsWith(englishMessage(u"Mes_Updater_Still_Running")));
         QSignalSpy ended(f.page, &ui::UpdatePage::updaterEnded);
         const QByteArray pid = f.folder.readFile(QStringLiteral("pid")).trimmed();
@@ -213,7 +244,7 @@ private slots:
         ::kill(pid_t(pid.toInt()), SIGKILL);
         QVERIFY(ended.wait(5000));
         QVERIFY(!f.page->updaterRunning());
-        QCOMPARE(f.boxes.texts().size(), 3);
+        QCOMPARE(f.boxes.texts().size(), 2);
         QVERIFY(f.boxes.texts().last().startsWith(englishMessage(u"Error_Updater_Failed")));
     }
 
@@ -222,7 +253,7 @@ private slots:
     void closingDuringAnUpdateAsks()
     {
         Fixture f;
-        f.page->setTimings({10, 20, 5, 10, 600});
+        f.page->setTimings({10, 20, 5, 10, 600, 10, 10});
         f.folder.writeFile(QStringLiteral("sleep"), "30");
         f.tick("CB_WriteConf");
         f.update();
@@ -238,6 +269,111 @@ private slots:
         f.window.reset();
         QCOMPARE(::kill(pid_t(pid.toInt()), 0), 0); // still running
         ::kill(pid_t(pid.toInt()), SIGKILL);
+    }
+
+    // Every step marked done in order; the command line and the updater's
+    // lines are in the details pane.
+    void stepsInOrderWithMarks()
+    {
+        Fixture f;
+        f.tick("CB_WriteConf");
+        f.update();
+        QVERIFY2(f.page->lastOutcome().updated(), qPrintable(f.page->lastOutcome().detail));
+        QCOMPARE(f.steps(),
+                 (QStringList{"\u2713 Save the configuration", "\u2713 Check the update kit",
+                              "\u2713 Build the device image", "\u2713 Keep a copy in the history",
+                              "\u2713 Open the port", "\u2713 Bring the device into its boot loader",
+                              "\u2713 Release the port", "\u2713 Run the update program",
+                              "\u2713 Read the device back"}));
+        const QString details =
+            f.dialog()->findChild<QPlainTextEdit *>(QStringLiteral("UpdateDetails"))->toPlainText();
+        QVERIFY2(details.startsWith(f.modem.devicePath() + QStringLiteral(" NO NO PW PR \"")),
+                 qPrintable(details));
+        QVERIFY2(details.endsWith(QStringLiteral("\nupdater: failing")), qPrintable(details));
+    }
+
+    // A link pulled in the boot loop: the lost-connection text, the stage, a failed mark.
+    void pulledLinkInTheBootLoop()
+    {
+        Fixture f({"--silent"});
+        f.page->setTimings({10, 50, 10, 10, 5000, 10, 10});
+        f.tick("CB_WriteConf");
+        QTimer::singleShot(300, [&] { f.modem.vanish(); });
+        f.update();
+        QCOMPARE(f.page->lastOutcome().status, app::UpdateOutcome::Status::PortFailed);
+        QCOMPARE(f.boxes.texts().size(), 1);
+        QVERIFY2(f.boxes.texts().first().startsWith(englishMessage(u"Error_Port_Lost") +
+                                                    "\nStage: Bring the device into its boot loader\n"),
+                 qPrintable(f.boxes.texts().first()));
+        QCOMPARE(f.steps().value(5), QStringLiteral("\u2717 Bring the device into its boot loader"));
+        QCOMPARE(f.steps().value(6), QStringLiteral("\u00B7 Release the port"));
+    }
+
+    // Three devices in a row: the image built once, three numbered entries.
+    void updateAnotherDeviceThreeTimes()
+    {
+        Fixture f;
+        f.tick("CB_WriteConf");
+        f.update();
+        QVERIFY(f.page->lastOutcome().updated());
+        const QString image = f.folder.path() + QStringLiteral("/Projects/Plant_A/bin/bank.bin");
+        const QDateTime built = QFileInfo(image).lastModified();
+        QTest::qWait(1100); // a rebuild would show in the modification time
+        for (int device = 2; device <= 3; ++device) {
+            SimulatedModem next({"--boot-after", "1"});
+            auto *ports = child<QComboBox>(f.window.get(), "CB_COMPort_List");
+            ports->addItem(next.devicePath());
+            ports->setCurrentText(next.devicePath());
+            QSignalSpy finished(f.page, &ui::UpdatePage::updateFinished);
+            f.dialog()->findChild<QPushButton *>(QStringLiteral("UpdateAnother"))->click();
+            QVERIFY(finished.wait(30000));
+            QVERIFY2(f.page->lastOutcome().updated(), qPrintable(f.page->lastOutcome().detail));
+            QCOMPARE(f.page->lastOutcome().device, device);
+            QCOMPARE(f.steps().value(0), QStringLiteral("\u2013 Save the configuration"));
+            QCOMPARE(f.steps().value(2), QStringLiteral("\u2013 Build the device image"));
+        }
+        QCOMPARE(QFileInfo(image).lastModified(), built);
+        const QList<app::HistoryEntry> entries =
+            app::UpdateHistory(f.folder.path() + QStringLiteral("/Projects/Plant_A/")).entries();
+        QCOMPARE(entries.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(entries.at(i).device, i + 1);
+        QCOMPARE(f.boxes.texts(), QStringList());
+    }
+
+    // Pictures of the step list in the boot loop and after success.
+    void stepListScreenshots_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("English") << 1 << "eng";
+        QTest::newRow("Italian") << 2 << "ita";
+    }
+
+    void stepListScreenshots()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, prefix);
+        Fixture f({"--boot-after", "2"}, language);
+        f.page->setTimings({10, 100, 10, 10, 5000, 10, 10});
+        f.tick("CB_WriteFW");
+        f.tick("CB_WriteConf");
+        const QString folder = QStringLiteral(TRENOV5X_SOURCE_DIR "/docs/screenshots/");
+        bool grabbed = false;
+        QSignalSpy finished(f.page, &ui::UpdatePage::updateFinished);
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (!grabbed && f.dialog() && f.steps().value(5).contains(QLatin1String("2"))) {
+                grabbed = f.dialog()->grab().save(folder + prefix + QStringLiteral("_update_steps_boot.png"));
+            }
+        });
+        probe.start(20);
+        child<QPushButton>(f.window.get(), "TntBtn_UpdateDevice")->click();
+        QVERIFY(finished.wait(30000));
+        probe.stop();
+        QVERIFY(grabbed);
+        QVERIFY(f.page->lastOutcome().updated());
+        QVERIFY(f.dialog()->grab().save(folder + prefix + QStringLiteral("_update_steps_done.png")));
     }
 };
 
