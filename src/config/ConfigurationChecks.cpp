@@ -240,6 +240,16 @@ bool isRowCheck(int check)
     return rule == Rule::InputRows || rule == Rule::OutputRows;
 }
 
+const void *checkedField(int check, const Configuration &configuration)
+{
+    const std::vector<Check> &checks = checkTable();
+    if (check < 1 || check > int(checks.size()))
+        return nullptr;
+    const Check &c = checks[size_t(check - 1)];
+    return c.value ? static_cast<const void *>(&c.value(configuration))
+                   : static_cast<const void *>(&c.table(configuration));
+}
+
 std::optional<CheckFailure> judgeCheck(int check, const Configuration &configuration)
 {
     const std::vector<Check> &checks = checkTable();

@@ -32,6 +32,11 @@ std::optional<CheckFailure> firstFailure(const Configuration &configuration);
 // Whether the check judges the rows of a table rather than one value.
 bool isRowCheck(int check);
 
+// The field a check judges in `configuration`: the text of a single value,
+// or the table of a row check; nullptr for no such check. The window finds
+// the control that edits it through the control's binding.
+const void *checkedField(int check, const Configuration &configuration);
+
 // The one check, 1..kCheckCount, judged alone.
 std::optional<CheckFailure> judgeCheck(int check, const Configuration &configuration);
 

@@ -2,9 +2,11 @@
 
 #include "config/XmlText.h"
 #include "ui/PageContext.h"
+#include "ui/TableCsvCommand.h"
 #include "ui/widgets/SlotGrid.h"
 #include "ui/widgets/SmsTableEditor.h"
 #include "ui/widgets/SmsTableModel.h"
+#include "ui/widgets/SmsTableView.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -32,6 +34,7 @@ void Binder::text(QLineEdit *edit, QString &field)
         // Typing in one field is one step until the focus leaves it.
         edited(edit, {edit});
     });
+    m_context.bindField(&field, edit);
     m_refreshers.push_back([edit, &field] {
         if (edit->text() != field)
             edit->setText(field);
@@ -41,6 +44,7 @@ void Binder::text(QLineEdit *edit, QString &field)
 void Binder::flag(QAbstractButton *box, bool &field)
 {
     flag(box, [&field]() -> bool & { return field; });
+    m_context.bindField(&field, box);
 }
 
 void Binder::flag(QAbstractButton *box, std::function<bool &()> field)
@@ -73,13 +77,16 @@ void Binder::table(SmsTableEditor *editor, config::SmsTable &field)
 {
     auto *model = new SmsTableModel(field, editor->id(), m_context.texts(), editor);
     editor->setModel(model);
-    editor->setContext(&m_context);
+    new TableCsvCommand(editor, m_context);
+    m_context.bindField(&field, editor->view());
     connect(model, &SmsTableModel::edited, this, [this, editor] { edited(editor); });
     m_refreshers.push_back([model] { model->reload(); });
 }
 
-void Binder::timeSlots(SlotGrid *grid, std::function<std::span<config::DaySlots>()> field)
+void Binder::timeSlots(SlotGrid *grid, std::function<std::span<config::DaySlots>()> field, const void *store)
 {
+    if (store)
+        m_context.bindField(store, grid);
     // The slots of one stroke are one step.
     connect(grid, &SlotGrid::edited, this, [this, grid] { edited(grid, {grid, grid->strokeNumber()}); });
     m_refreshers.push_back([grid, field] { grid->setDays(field()); });

@@ -4,6 +4,9 @@
 // back on every control without going through the funnel. Enabling rules are
 // data: re-applied after every edit and every refresh.
 //
+// Each control bound to one field is known to the context by that field, so
+// a refusal, a difference or anything later finds the control that edits it.
+//
 // The bindings hold references into the session's one Configuration, which
 // lives as long as the window; a load or a new configuration assigns into it.
 #pragma once
@@ -45,8 +48,11 @@ public:
     void operation(QButtonGroup *group, config::Operation &field);
     // A table editor shows and edits the table; its buttons edit it too.
     void table(SmsTableEditor *editor, config::SmsTable &field);
-    // A slot grid shows and edits the days the field gives at each refresh.
-    void timeSlots(SlotGrid *grid, std::function<std::span<config::DaySlots>()> field);
+    // A slot grid shows and edits the days the field gives at each refresh;
+    // `store` is what it edits as the window leads to it (the profile store
+    // whose record the variant names), nullptr for nothing.
+    void timeSlots(SlotGrid *grid, std::function<std::span<config::DaySlots>()> field,
+                   const void *store = nullptr);
 
     // The controls are enabled while the rule holds. Disabled controls keep
     // their contents, which are saved as they are.

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <array>
 
 namespace ui {
 namespace {
@@ -62,31 +63,13 @@ QLatin1StringView checkControlName(int check)
     return QLatin1StringView(kControlNames[check - 1]);
 }
 
-CheckedFields::CheckedFields(QWidget *window, PageContext &context) : QObject(window), m_context(context)
-{
-    findControls(window);
-}
-
-void CheckedFields::findControls(QWidget *root)
-{
-    for (int check = 1; check <= config::kCheckCount; ++check) {
-        QPointer<QWidget> &control = m_controls[size_t(check - 1)];
-        if (!control)
-            control = root->findChild<QWidget *>(checkControlName(check));
-    }
-}
-
-void CheckedFields::pageBuilt(QWidget *page)
-{
-    findControls(page);
-    updateMarks();
-}
+CheckedFields::CheckedFields(PageContext &context, QObject *parent) : QObject(parent), m_context(context) {}
 
 QStringList CheckedFields::missingControls() const
 {
     QStringList missing;
     for (int check = 1; check <= config::kCheckCount; ++check) {
-        if (!m_controls[size_t(check - 1)])
+        if (!control(check))
             missing << checkControlName(check);
     }
     return missing;
@@ -94,7 +77,7 @@ QStringList CheckedFields::missingControls() const
 
 QWidget *CheckedFields::control(int check) const
 {
-    return check >= 1 && check <= config::kCheckCount ? m_controls[size_t(check - 1)].data() : nullptr;
+    return m_context.controlOf(config::checkedField(check, m_context.configuration()));
 }
 
 void CheckedFields::updateMarks()
@@ -104,9 +87,9 @@ void CheckedFields::updateMarks()
         reasons[size_t(failure.check - 1)] =
             config::failureText(failure, m_context.texts().messageText(failure.key));
     for (int check = 1; check <= config::kCheckCount; ++check) {
-        QWidget *control = m_controls[size_t(check - 1)];
-        if (control && !config::isRowCheck(check))
-            setRefusalMark(control, reasons[size_t(check - 1)]);
+        QWidget *field = control(check);
+        if (field && !config::isRowCheck(check))
+            setRefusalMark(field, reasons[size_t(check - 1)]);
     }
 }
 

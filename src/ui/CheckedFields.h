@@ -6,8 +6,6 @@
 #include "config/ConfigurationChecks.h"
 
 #include <QObject>
-#include <QPointer>
-#include <array>
 
 class QWidget;
 
@@ -16,21 +14,21 @@ namespace ui {
 class PageContext;
 
 // The object name of the control that edits the value of a check
-// (1..config::kCheckCount): a field, or the grid of a row table.
+// (1..config::kCheckCount): a field, or the grid of a row table. The window
+// finds the control through its binding; the names are for messages and tests.
 QLatin1StringView checkControlName(int check);
 
 class CheckedFields : public QObject
 {
     Q_OBJECT
 public:
-    // Finds the controls by name under `window` in the pages built so far.
-    CheckedFields(QWidget *window, PageContext &context);
+    CheckedFields(PageContext &context, QObject *parent = nullptr);
 
-    // A page was built after the window: finds its controls and marks them.
-    void pageBuilt(QWidget *page);
-    // The names of the checks' controls not found (none once every page is built).
+    // The names of the checks whose field no control is bound to (none once
+    // every page is built).
     QStringList missingControls() const;
 
+    // The control bound to the check's field; null while its page is not built.
     QWidget *control(int check) const;
 
     // Judges every single field again: a refused one gets the mark and the
@@ -39,10 +37,7 @@ public:
     void updateMarks();
 
 private:
-    void findControls(QWidget *root);
-
     PageContext &m_context;
-    std::array<QPointer<QWidget>, config::kCheckCount> m_controls;
 };
 
 } // namespace ui

@@ -2,45 +2,56 @@
 
 #include "app/TableCatalog.h"
 #include "lang/LanguageTexts.h"
-#include "ui/widgets/SmsTableEditor.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QVBoxLayout>
 
 namespace ui {
-namespace {
 
-// The control that heads each place; a table row is shown in its grid.
-// %1 is the place's index from 1.
-constexpr const char *kPlaceControls[] = {
-    "TntE_PIN",      // Phone
-    nullptr,         // InputEvent: kInputEventBoxes
-    "CB_DO%1_SMS",   // OutputSms
-    "CB_DO%1_CALL",  // OutputCall
-    "Grid_Pro_Week", // WeeklyProfile: the grid shows the profile of the index
-    "Grid_Pro_Day%1",
-};
-
-// The enable boxes of the input events, in their table order.
-constexpr const char *kInputEventBoxes[] = {"CB_DI1_F0T1", "CB_DI1_F1T0", "CB_DI2_F0T1",
-                                            "CB_DI2_F1T0", "CB_AI1_High", "CB_AI1_Low"};
-
-} // namespace
-
-DifferenceControl differenceControl(const app::Difference &d)
+Reveal revealOf(const app::Difference &d, const config::Configuration &c)
 {
     using Place = app::Difference::Place;
-    if (d.table >= 0 && d.table < app::kTableCount)
-        return {QLatin1String(tableNames(TableId(d.table)).grid)};
-    if (d.place == Place::InputEvent)
-        return {d.index >= 0 && d.index < int(std::size(kInputEventBoxes))
-                    ? QLatin1String(kInputEventBoxes[d.index])
-                    : QString()};
-    QString name = QLatin1String(kPlaceControls[int(d.place)]);
-    if (name.contains(QLatin1String("%1")))
-        name = name.arg(d.index + 1);
-    return {name, d.place == Place::WeeklyProfile ? d.index : -1};
+    Reveal to;
+    if (d.table >= 0 && d.table < app::kTableCount) {
+        to.field = &app::tableOf(c, d.table);
+        to.row = d.row;
+        return to;
+    }
+    // The control that heads each place: the PIN, an event's or an output
+    // part's enable box, a profile's grid.
+    switch (d.place) {
+    case Place::Phone:
+        to.field = &c.pin;
+        break;
+    case Place::InputEvent:
+        // In the table order: DI1 0-1, DI1 1-0, DI2 0-1, DI2 1-0, analog high, low.
+        if (d.index >= 0 && d.index < 2 * config::kDigitalInputs) {
+            const config::DigitalInput &input = c.digitalInputs[size_t(d.index / 2)];
+            to.field = d.index % 2 == 0 ? &input.f0t1.enSms : &input.f1t0.enSms;
+        } else if (d.index == 2 * config::kDigitalInputs) {
+            to.field = &c.analogInput.high.enSms;
+        } else if (d.index == 2 * config::kDigitalInputs + 1) {
+            to.field = &c.analogInput.low.enSms;
+        }
+        break;
+    case Place::OutputSms:
+    case Place::OutputCall:
+        if (d.index >= 0 && d.index < config::kDigitalOutputs) {
+            const config::DigitalOutput &output = c.digitalOutputs[size_t(d.index)];
+            to.field = d.place == Place::OutputSms ? &output.sms.enable : &output.call.enable;
+        }
+        break;
+    case Place::WeeklyProfile:
+        to.field = &c.weeklyProfiles;
+        to.variant = d.index;
+        break;
+    case Place::DailyProfile:
+        if (d.index >= 0 && d.index < config::kDailyProfiles)
+            to.field = &c.dailyProfiles[size_t(d.index)].timeSlots;
+        break;
+    }
+    return to;
 }
 
 CompareDialog::CompareDialog(const QList<app::Difference> &differences, const lang::LanguageTexts &texts,

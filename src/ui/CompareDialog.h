@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/ConfigurationCompare.h"
+#include "ui/Reveal.h"
 
 #include <QDialog>
 
@@ -15,14 +16,10 @@ class LanguageTexts;
 
 namespace ui {
 
-// Where the window shows a difference: the control's object name, and for
-// the weekly profile grid the profile it must show (-1 otherwise).
-struct DifferenceControl
-{
-    QString name;
-    int variant = -1;
-};
-DifferenceControl differenceControl(const app::Difference &difference);
+// Where the window shows a difference: the field of `shown` (the record on
+// the pages) that heads its place, for the weekly profile grid the profile it
+// must show, and for a table row that row.
+Reveal revealOf(const app::Difference &difference, const config::Configuration &shown);
 
 class CompareDialog : public QDialog
 {

@@ -28,8 +28,6 @@ void setCaption(QWidget *widget, const QString &text)
     }
 }
 
-const char kTextKey[] = "textKey";
-
 void setHeader(QAbstractItemView *view, int column, const QString &text)
 {
     QAbstractItemModel *model = view->model();
@@ -61,11 +59,6 @@ void applyExplanations(QWidget *root, const lang::LanguageTexts &texts)
             control->setAccessibleDescription(text);
         }
     }
-}
-
-void setTextKey(QWidget *control, QStringView key)
-{
-    control->setProperty(kTextKey, key.toString());
 }
 
 QStringList applyLanguageTexts(QWidget *root, const lang::LanguageTexts &texts)
@@ -111,31 +104,10 @@ QStringList applyLanguageTexts(QWidget *root, const lang::LanguageTexts &texts)
         }
     }
     for (QWidget *widget : widgets) {
-        const QVariant key = widget->property(kTextKey);
-        if (key.isValid())
-            setCaption(widget, texts.messageText(key.toString()));
+        if (const QString key = textKeyOf(widget); !key.isEmpty())
+            setCaption(widget, texts.messageText(key));
     }
     return sharedKeys;
-}
-
-QString withoutMnemonics(QStringView caption)
-{
-    QString shown;
-    shown.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] != u'&') {
-            shown.append(caption[i]);
-        } else if (i + 1 < caption.size() && caption[i + 1] == u'&') {
-            shown.append(u'&');
-            ++i;
-        }
-    }
-    return shown;
-}
-
-QString headerText(QStringView caption)
-{
-    return caption.toString().replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 DialogTranslations::DialogTranslations() = default;

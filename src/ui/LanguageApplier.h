@@ -2,6 +2,8 @@
 // names a label or button, each <table>_T1.._T3 key a table's header cell.
 #pragma once
 
+#include "ui/widgets/Captions.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -27,18 +29,6 @@ QStringList applyLanguageTexts(QWidget *root, const lang::LanguageTexts &texts);
 // Puts the explaining tooltips on the controls under root that have one (the
 // return levels' "RTN" captions), from the texts' current language.
 void applyExplanations(QWidget *root, const lang::LanguageTexts &texts);
-// A label or button whose caption is a message text, one text that several
-// controls share (their object names are no keys): applyLanguageTexts() sets
-// the key's text on it.
-void setTextKey(QWidget *control, QStringView key);
-
-// A caption as a control without accelerators shows it: "&&" is one "&", a
-// single "&" is not shown.
-QString withoutMnemonics(QStringView caption);
-
-// A caption as a table header cell shows it: "&&" is one "&".
-QString headerText(QStringView caption);
-
 // Qt's own texts (the buttons of the message boxes) in the window's
 // language, from Qt's translations; English needs none.
 class DialogTranslations

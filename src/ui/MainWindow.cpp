@@ -3,21 +3,18 @@
 #include "config/XmlText.h"
 #include "ui/AboutBox.h"
 #include "ui/CheckedFields.h"
-#include "ui/CompareDialog.h"
 #include "ui/LanguageApplier.h"
 #include "ui/MenuPanel.h"
 #include "ui/PageContext.h"
+#include "ui/PageStack.h"
 #include "ui/ProjectCommands.h"
 #include "ui/Resources.h"
 #include "ui/UndoController.h"
 #include "ui/WindowPages.h"
-#include "ui/pages/ProjectPages.h"
-#include "ui/pages/UpdatePage.h"
 #include "ui/widgets/PageParts.h"
 #include "ui/widgets/SvgPicture.h"
 #include "ui/widgets/Theme.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -26,7 +23,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -54,16 +50,14 @@ MainWindow::MainWindow(const Options &options)
         m_ownPresenter = platformMessagePresenter();
     m_messages = m_options.messages ? m_options.messages : m_ownPresenter.get();
     m_context = std::make_unique<PageContext>(m_session, *m_link, m_texts, *m_messages, this);
+    m_context->setCommands(new ProjectCommands(*m_context, m_context.get()));
+    m_checkedFields = new CheckedFields(*m_context, this);
     m_undo = new UndoController(m_session, this,
-                                {[this](Page *page) {
-                                     if (currentPage() != page->id())
-                                         openPage(page->id());
-                                 },
-                                 [this] {
-                                     for (const auto &[id, page] : m_pages)
-                                         page->recordRestored();
+                                {[this] {
+                                     m_pages->recordRestored();
                                      m_checkedFields->updateMarks();
-                                 }});
+                                 },
+                                 [this](const Reveal &to) { m_context->reveal(to); }});
     m_context->setUndo(m_undo);
     ProjectCommands &commands = m_context->commands();
     connect(&commands, &ProjectCommands::configurationReplaced, this, &MainWindow::showConfigurationOnPages);
@@ -76,7 +70,7 @@ MainWindow::MainWindow(const Options &options)
     initResources();
     setObjectName(QStringLiteral("TFMain"));
     buildWindow();
-    m_checkedFields = new CheckedFields(this, *m_context);
+    connect(m_pages, &PageStack::pageBuilt, m_checkedFields, &CheckedFields::updateMarks);
     if (m_options.pages == Options::Pages::AllAtStart)
         buildAllPages();
     // Every edit, typed or not, judges the fields again: a return level
@@ -109,8 +103,7 @@ void MainWindow::buildWindow()
     auto *scroll = new WindowScroll(this);
     scroll->setObjectName(QStringLiteral("WindowScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
-    // Not a stop of its own for Tab: it scrolls to the control that has the
-    // focus.
+    // Not a stop of its own for Tab: it scrolls to the focused control.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     setCentralWidget(scroll);
@@ -130,9 +123,8 @@ void MainWindow::buildWindow()
     paintBackground(line, theme::kMain);
     line->setFixedWidth(1);
     body->addWidget(line);
-    m_stack = new QStackedWidget(central);
-    m_stack->addWidget(new QWidget); // no page
-    body->addWidget(m_stack, 1);
+    m_pages = new PageStack(*m_context, central);
+    body->addWidget(m_pages, 1);
     outer->addLayout(body, 1);
     const std::span<const MenuEntry> entries = menuEntries();
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -151,66 +143,34 @@ void MainWindow::buildWindow()
 
 Page *MainWindow::page(PageId id)
 {
-    if (const auto found = m_pages.find(id); found != m_pages.end())
-        return found->second;
-    const std::span<const MenuEntry> entries = menuEntries();
-    const auto entry =
-        std::find_if(entries.begin(), entries.end(), [id](const MenuEntry &e) { return e.page == id; });
-    if (entry == entries.end())
-        return nullptr;
-    // Built inside the stack, so it takes the window's font as it is built.
-    Page *page = entry->make(*m_context, m_stack);
-    m_stack->addWidget(page);
-    m_pages[id] = page;
-    if (id == PageId::Load)
-        connect(static_cast<LoadPage *>(page), &LoadPage::differenceChosen, this,
-                &MainWindow::showDifference);
-    // A page built later catches up with what the window has done so far:
-    // the language, the record on show, the marks of refused values.
-    if (m_languageApplied) {
-        putTextsOn(page);
-        page->languageApplied();
-    }
-    if (m_configurationShown)
-        page->configurationShown();
-    if (m_checkedFields)
-        m_checkedFields->pageBuilt(page);
-    return page;
+    return m_pages->page(id);
+}
+
+bool MainWindow::isPageBuilt(PageId id) const
+{
+    return m_pages->isBuilt(id);
 }
 
 void MainWindow::buildAllPages()
 {
-    for (const MenuEntry &entry : menuEntries())
-        page(entry.page);
-    // A check whose control was renamed would lead nowhere.
+    m_pages->buildAll();
+    // A check whose field no control is bound to would lead nowhere.
     if (const QStringList missing = m_checkedFields->missingControls(); !missing.isEmpty())
         qWarning("No control for the checks of %s", qPrintable(missing.join(QStringLiteral(", "))));
-}
-
-void MainWindow::buildNextPageWhenIdle()
-{
-    for (const MenuEntry &entry : menuEntries()) {
-        if (!isPageBuilt(entry.page)) {
-            page(entry.page);
-            // One page per turn: a click or a key in between is not kept waiting.
-            QTimer::singleShot(0, this, &MainWindow::buildNextPageWhenIdle);
-            return;
-        }
-    }
 }
 
 void MainWindow::addMenuEntry(const MenuEntry &entry, std::size_t position)
 {
     const PageId id = entry.page;
     const MenuPanel::Row row = m_menu->row(id);
-    connect(row.icon, &ClickLabel::clicked, this, [this, id] { openPage(id); });
+    connect(row.icon, &ClickLabel::clicked, this, [this, id] { m_pages->open(id); });
     // Only Tab gives a menu caption the focus: it has it when the keyboard
     // opened the entry, and the keyboard goes on in the page.
     connect(row.caption, &ClickLabel::clicked, this,
-            [this, id, caption = row.caption] { openPage(id, caption->hasFocus()); });
+            [this, id, caption = row.caption] { m_pages->open(id, caption->hasFocus()); });
     auto *shortcut = new QShortcut(menuShortcut(position), this);
     shortcut->setObjectName(QStringLiteral("MenuShortcut%1").arg(position + 1));
-    connect(shortcut, &QShortcut::activated, this, [this, id] { openPage(id, true); });
+    connect(shortcut, &QShortcut::activated, this, [this, id] { m_pages->open(id, true); });
 }
 
 QWidget *MainWindow::buildTitlePanel()
@@ -284,7 +244,7 @@ void MainWindow::start()
     resize(placed.size());
     move(placed.topLeft() - QPoint(kFrame.left(), kFrame.top()));
     if (m_options.pages == Options::Pages::WhenFirstShown)
-        QTimer::singleShot(kIdleBuildDelayMs, this, &MainWindow::buildNextPageWhenIdle);
+        m_pages->buildWhenIdle(kIdleBuildDelayMs);
     if (loaded.status == config::LoadStatus::Failed)
         m_context->showMessage(MessageKind::Error, QStringLiteral("Error_Load_Conf"), MessageButtons::Ok,
                                loaded.error);
@@ -303,38 +263,12 @@ QRect MainWindow::placement(QSize wanted, const QRect &available, const QMargins
 
 PageId MainWindow::currentPage() const
 {
-    auto *page = qobject_cast<Page *>(m_stack->currentWidget());
-    return page ? page->id() : PageId::None;
+    return m_pages->current();
 }
 
 void MainWindow::showPage(PageId id)
 {
-    Page *shown = page(id);
-    if (!shown) {
-        m_stack->setCurrentIndex(0);
-        return;
-    }
-    m_stack->setCurrentWidget(shown);
-    shown->pageShown();
-}
-
-void MainWindow::openPage(PageId id, bool fromKeyboard)
-{
-    m_link->closeLink();
-    showPage(id);
-    if (fromKeyboard)
-        focusFirstControl();
-}
-
-void MainWindow::focusFirstControl()
-{
-    QWidget *page = m_stack->currentWidget();
-    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
+    m_pages->show(id);
 }
 
 void MainWindow::openAbout()
@@ -345,8 +279,12 @@ void MainWindow::openAbout()
 
 void MainWindow::askForName()
 {
-    showPage(PageId::Save);
-    static_cast<SavePage *>(page(PageId::Save))->askForName();
+    // The Save page answers the question itself once it is built; built
+    // only now, it missed this one and is asked again.
+    const bool built = m_pages->isBuilt(PageId::Save);
+    m_pages->show(PageId::Save);
+    if (!built)
+        m_context->commands().askForName();
 }
 
 void MainWindow::languageChosen(int code)
@@ -360,23 +298,13 @@ void MainWindow::languageChosen(int code)
 QString MainWindow::applyLanguage(int code)
 {
     const QString missing = m_texts.applyLanguage(code, m_session.workspace().languageFolder());
-    putTextsOn(this);
-    for (const auto &[id, page] : m_pages)
-        page->languageApplied();
-    m_languageApplied = true;
+    PageStack::putTexts(this, m_texts);
+    m_pages->languageApplied();
     setNamedHint(m_aboutIcon, m_texts.messageText(u"Hint_About"), kAboutShortcut);
     if (m_checkedFields)
         m_checkedFields->updateMarks(); // the marks' texts in the new language
     m_dialogTexts->install(code);
     return missing;
-}
-
-void MainWindow::putTextsOn(QWidget *root)
-{
-    for (const QString &key : applyLanguageTexts(root, m_texts))
-        qWarning("Language key %s names more than one control", qPrintable(key));
-    refreshHints(root);
-    applyExplanations(root, m_texts);
 }
 
 void MainWindow::updateTitle()
@@ -385,49 +313,10 @@ void MainWindow::updateTitle()
     setWindowTitle(m_session.title() + (isChanged() ? QStringLiteral("*") : QString()));
 }
 
-void MainWindow::showControl(QWidget *control, int variant)
-{
-    Page *page = pageOf(control);
-    if (!page)
-        return;
-    if (currentPage() != page->id())
-        openPage(page->id());
-    page->reveal(control, variant);
-    // On a screen smaller than the window the content scrolls.
-    if (auto *scroll = qobject_cast<QScrollArea *>(centralWidget()))
-        scroll->ensureWidgetVisible(control);
-    control->setFocus(Qt::OtherFocusReason);
-}
-
 void MainWindow::showRefusal(const config::CheckFailure &failure)
 {
-    buildAllPages(); // the refused control may be on a page not shown yet
-    QWidget *control = m_checkedFields->control(failure.check);
-    if (!control)
-        return;
-    showControl(control);
-    auto *view = qobject_cast<QAbstractItemView *>(control);
-    if (!view || !view->model() || failure.row < 1)
-        return;
-    const QModelIndex cell = view->model()->index(failure.row - 1, failure.column);
-    view->setCurrentIndex(cell);
-    view->scrollTo(cell);
-}
-
-void MainWindow::showDifference(const app::Difference &difference)
-{
-    const DifferenceControl where = differenceControl(difference);
-    buildAllPages(); // the control may be on a page not shown yet
-    auto *control = where.name.isEmpty() ? nullptr : findChild<QWidget *>(where.name);
-    if (!control)
-        return;
-    showControl(control, where.variant);
-    auto *view = qobject_cast<QAbstractItemView *>(control);
-    if (!view || !view->model() || difference.row < 0 || difference.row >= view->model()->rowCount())
-        return;
-    const QModelIndex cell = view->model()->index(difference.row, 0);
-    view->setCurrentIndex(cell);
-    view->scrollTo(cell);
+    m_context->reveal({nullptr, config::checkedField(failure.check, m_session.configuration()), -1,
+                       failure.row - 1, failure.column});
 }
 
 bool MainWindow::isChanged() const
@@ -438,9 +327,7 @@ bool MainWindow::isChanged() const
 void MainWindow::showConfigurationOnPages()
 {
     m_undo->reset();
-    m_configurationShown = true;
-    for (const auto &[id, page] : m_pages)
-        page->configurationShown();
+    m_pages->configurationShown();
     m_checkedFields->updateMarks();
 }
 
@@ -448,9 +335,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Closing does not stop an update program that is writing the device:
     // the user decides, knowing it.
-    const auto found = m_pages.find(PageId::Update);
-    const auto *update = found == m_pages.end() ? nullptr : static_cast<UpdatePage *>(found->second);
-    if (update && (update->updateRunning() || update->updaterRunning()) &&
+    if (m_pages->anyBusy() &&
         m_context->showMessage(MessageKind::Warning, QStringLiteral("Mes_Close_While_Updating"),
                                MessageButtons::YesNoCancel) != MessageAnswer::Yes) {
         event->ignore();

@@ -2,7 +2,6 @@
 // sequence that brings up the last configuration in the chosen language.
 #pragma once
 
-#include "app/ConfigurationCompare.h"
 #include "app/Session.h"
 #include "config/ConfigurationChecks.h"
 #include "lang/LanguageTexts.h"
@@ -12,10 +11,7 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
-#include <map>
 #include <memory>
-
-class QStackedWidget;
 
 namespace ui {
 
@@ -25,8 +21,8 @@ class CheckedFields;
 class DialogTranslations;
 class MenuPanel;
 class PageContext;
+class PageStack;
 class ProjectCommands;
-class SavePage;
 class UndoController;
 struct MenuEntry;
 
@@ -86,6 +82,8 @@ public:
     PageId currentPage() const;
     void showPage(PageId id);
 
+    // The page area; it builds each page when first shown.
+    PageStack &pages() const { return *m_pages; }
     // The page, built now if it was not yet.
     Page *page(PageId id);
     // Builds every page not built yet.
@@ -95,7 +93,7 @@ public:
     // opening one later costs nothing.
     static constexpr int kIdleBuildDelayMs = 300;
     // Whether the page has been built (see Options::pages).
-    bool isPageBuilt(PageId id) const { return m_pages.count(id) > 0; }
+    bool isPageBuilt(PageId id) const;
 
     // Applies the language of the code, Qt's own dialog texts included.
     // Returns the language file when it is missing (built-in English is shown).
@@ -108,25 +106,12 @@ private:
     void buildWindow();
     QWidget *buildTitlePanel();
     void addMenuEntry(const MenuEntry &entry, std::size_t position);
-    void buildNextPageWhenIdle();
-    // The current language's texts, hints and explanations on the named
-    // controls under root (the window, or a page built later).
-    void putTextsOn(QWidget *root);
     void start();
 
-    // What a menu entry does: the device link closes, the page is shown;
-    // from the keyboard, the keyboard goes on at the page's first control.
-    void openPage(PageId id, bool fromKeyboard = false);
     void openAbout();
-    void focusFirstControl();
     void askForName();
     void languageChosen(int code);
     void updateTitle();
-    // Leads the user to a control: its page, sub-pages and panel are shown,
-    // it scrolls into view and gets the focus.
-    void showControl(QWidget *control, int variant = -1);
-    // Shows the field of a line of a comparison; for a table row, that row.
-    void showDifference(const app::Difference &difference);
     // Shows the value a check refused; for a table row, its refused cell.
     void showRefusal(const config::CheckFailure &failure);
     // After the record was replaced: every page shows it; the undo history
@@ -146,12 +131,9 @@ private:
     ClickLabel *m_aboutIcon = nullptr;
     std::unique_ptr<DialogTranslations> m_dialogTexts;
     bool m_startFailed = false;
-    bool m_languageApplied = false;
-    bool m_configurationShown = false;
 
     MenuPanel *m_menu = nullptr;
-    QStackedWidget *m_stack = nullptr;
-    std::map<PageId, Page *> m_pages;
+    PageStack *m_pages = nullptr;
 };
 
 } // namespace ui

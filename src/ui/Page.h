@@ -45,6 +45,8 @@ public:
     // sub-pages holding it are shown. `variant` is which of several records
     // the control showed when it was edited (see EditOrigin).
     virtual void reveal(QWidget *control, int variant);
+    // The page holds work that closing the window would cut (an update).
+    virtual bool isBusy() const { return false; }
 
 protected:
     // The frame most pages share: the page's object name, a white panel, the

@@ -1,14 +1,12 @@
 #include "PageContext.h"
 
 #include "lang/LanguageTexts.h"
-#include "ui/ProjectCommands.h"
 
 namespace ui {
 
 PageContext::PageContext(app::Session &session, devlink::DeviceLink &link, const lang::LanguageTexts &texts,
                          MessagePresenter &messages, QWidget *dialogParent)
-    : m_session(session), m_link(link), m_texts(texts), m_messages(messages), m_dialogParent(dialogParent),
-      m_commands(new ProjectCommands(*this, this))
+    : m_session(session), m_link(link), m_texts(texts), m_messages(messages), m_dialogParent(dialogParent)
 {
 }
 

@@ -7,9 +7,12 @@
 #include "app/Session.h"
 #include "link/DeviceLink.h"
 #include "ui/MessageBoxes.h"
+#include "ui/Reveal.h"
 #include "ui/UndoController.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 
 namespace lang {
 class LanguageTexts;
@@ -33,6 +36,7 @@ public:
     const lang::LanguageTexts &texts() const { return m_texts; }
     // New, Load, Save and Save As, and the one save operation.
     ProjectCommands &commands() const { return *m_commands; }
+    void setCommands(ProjectCommands *commands) { m_commands = commands; }
 
     // A message text by key, with an optional detail on a line of its own.
     MessageAnswer showMessage(MessageKind kind, const QString &key,
@@ -56,6 +60,14 @@ public:
     // Something is unsaved: the undo history is away from its clean point.
     bool isChanged() const { return m_undo && m_undo->isChanged(); }
 
+    // The control that edits a field of the record, as its binding tells:
+    // what leads from a refused value or a difference to where it is edited.
+    void bindField(const void *field, QWidget *control) { m_fieldControls.insert(field, control); }
+    // Null while the page of the field's control is not built.
+    QWidget *controlOf(const void *field) const { return m_fieldControls.value(field); }
+    // Leads the user to a control or a field's control (the window's page stack does it).
+    void reveal(const Reveal &target) { emit revealRequested(target); }
+
     // The user chose a language: it is shown (languageChosen), then kept in
     // the settings file.
     void chooseLanguage(int code);
@@ -63,6 +75,7 @@ public:
 signals:
     void configurationEdited();
     void languageChosen(int code);
+    void revealRequested(const ui::Reveal &target);
 
 private:
     app::Session &m_session;
@@ -70,8 +83,9 @@ private:
     const lang::LanguageTexts &m_texts;
     MessagePresenter &m_messages;
     QWidget *m_dialogParent;
-    ProjectCommands *m_commands;
+    ProjectCommands *m_commands = nullptr;
     UndoController *m_undo = nullptr;
+    QHash<const void *, QPointer<QWidget>> m_fieldControls;
 };
 
 } // namespace ui

@@ -1,7 +1,6 @@
 #include "UndoController.h"
 
 #include "app/Session.h"
-#include "ui/Page.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -98,19 +97,12 @@ void UndoController::tellChange(bool wasChanged)
 
 void UndoController::showStep(const config::Configuration &record, const EditOrigin &origin)
 {
-    QWidget *control = origin.control;
-    Page *page = pageOf(control);
-    if (page)
-        m_hooks.openPage(page);
     m_session.configuration() = record;
     m_hooks.recordRestored();
-    if (!page)
-        return;
-    // The sub-pages that hold the control are shown, and the control gets
-    // the focus, so the user sees what came back.
-    page->reveal(control, origin.variant);
-    if (control->isEnabled())
-        control->setFocus(Qt::OtherFocusReason);
+    // The page, sub-pages and panel that hold the control are shown, and the
+    // control gets the focus, so the user sees what came back.
+    if (origin.control)
+        m_hooks.reveal({origin.control, nullptr, origin.variant});
 }
 
 } // namespace ui

@@ -8,6 +8,7 @@
 
 #include "app/EditHistory.h"
 #include "config/Configuration.h"
+#include "ui/Reveal.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,8 +21,6 @@ class Session;
 }
 
 namespace ui {
-
-class Page;
 
 // Where an edit was made: the control, and which of the records it can show
 // it showed (the weekly profile on the grid; -1 when it shows only one).
@@ -39,10 +38,10 @@ class UndoController : public QObject
 public:
     struct Hooks
     {
-        // Opens the page that holds the control of a step (as a menu click does).
-        std::function<void(Page *)> openPage;
         // The record was put back: every page shows it again.
         std::function<void()> recordRestored;
+        // Leads the user to the control of a step (the window's one way).
+        std::function<void(const Reveal &)> reveal;
     };
 
     // Installs the keys on `window` and watches the focus of the application.

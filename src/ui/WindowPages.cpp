@@ -1,5 +1,6 @@
 #include "WindowPages.h"
 
+#include "ui/CompareDialog.h"
 #include "ui/ProjectCommands.h"
 #include "ui/pages/DateTimePage.h"
 #include "ui/pages/InputPage.h"
@@ -27,13 +28,30 @@ Page *makeUpdatePage(PageContext &context, QWidget *parent)
     return page;
 }
 
+Page *makeLoadPage(PageContext &context, QWidget *parent)
+{
+    auto *page = new LoadPage(context, parent);
+    QObject::connect(page, &LoadPage::differenceChosen, &context, [&context](const app::Difference &d) {
+        context.reveal(revealOf(d, context.configuration()));
+    });
+    return page;
+}
+
+Page *makeSavePage(PageContext &context, QWidget *parent)
+{
+    auto *page = new SavePage(context, parent);
+    // Nothing is open to save into: the Save As field gets the keyboard.
+    QObject::connect(&context.commands(), &ProjectCommands::nameNeeded, page, &SavePage::askForName);
+    return page;
+}
+
 const MenuEntry kEntries[] = {
     {PageId::New, "TntL_New_Menu", "New Configuration", "I_New", ":/icons/new.svg", MenuGroup::Projects,
      make<NewPage>},
     {PageId::Load, "TntL_Load_Menu", "Load Configuration", "I_load", ":/icons/load.svg", MenuGroup::Projects,
-     make<LoadPage>},
+     makeLoadPage},
     {PageId::Save, "TntL_Save_Menu", "Save Configuration", "I_Save", ":/icons/save.svg", MenuGroup::Projects,
-     make<SavePage>},
+     makeSavePage},
     {PageId::Update, "TntL_Update_Menu", "Update Device", "I_Update", ":/icons/update.svg", MenuGroup::Device,
      makeUpdatePage, true},
     {PageId::Preferences, "TntL_Preference_Menu", "Software Preferences", "I_Preferences",

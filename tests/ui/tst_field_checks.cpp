@@ -414,6 +414,33 @@ private slots:
         QVERIFY(edit->styleSheet().isEmpty());
     }
 
+    // The window finds a checked field's control through its binding, not
+    // its object name: a renamed field still gets its live mark, and a
+    // refused save still leads to a renamed grid's refused cell.
+    void renamedControlsAreFoundThroughTheirBinding()
+    {
+        OpenConfiguration open(start());
+        MainWindow &w = open.w();
+        QVERIFY(activated(w));
+        auto *pin = child<QLineEdit>(&w, "TntE_PIN");
+        auto *grid = child<QTableView>(&w, "SG_DO2_CALL");
+        pin->setObjectName(QStringLiteral("RenamedPin"));
+        grid->setObjectName(QStringLiteral("RenamedGrid"));
+        pin->setText(QStringLiteral("12a"));
+        QVERIFY(ui::hasRefusalMark(pin));
+        pin->setText(QStringLiteral("1234"));
+        QVERIFY(!ui::hasRefusalMark(pin));
+
+        const QModelIndex cell = grid->model()->index(0, 1);
+        QVERIFY(grid->model()->setData(cell, QStringLiteral("12")));
+        clickMenu(w, "TntL_Phone_Menu");
+        open.save();
+        QCOMPARE(open.boxes.shown.size(), 1);
+        QCOMPARE(w.currentPage(), PageId::Output);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentIndex(), cell);
+    }
+
     // A mark follows what the rule compares with: a return level its trigger
     // level, a command text its box; undo and a load judge again.
     void marksFollowWhatTheirRuleReads()

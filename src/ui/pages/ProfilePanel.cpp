@@ -111,7 +111,8 @@ QWidget *ProfilePanel::buildWeekly()
 
     config::Configuration &c = m_context.configuration();
     m_binder.flag(m_weekEnable, [this, &c]() -> bool & { return c.weeklyProfiles[m_week].enabled; });
-    m_binder.timeSlots(grid, [this, &c] { return std::span(c.weeklyProfiles[m_week].days); });
+    m_binder.timeSlots(
+        grid, [this, &c] { return std::span(c.weeklyProfiles[m_week].days); }, &c.weeklyProfiles);
     m_weekGrid = grid;
     m_firstControls.append(m_weekEnable);
     return panel;
@@ -136,7 +137,8 @@ QWidget *ProfilePanel::buildDaily()
         column->addWidget(grid, 0, Qt::AlignLeft);
         config::DailyProfile &profile = c.dailyProfiles[k];
         m_binder.flag(enable, profile.enabled);
-        m_binder.timeSlots(grid, [&profile] { return std::span(&profile.timeSlots, 1); });
+        m_binder.timeSlots(
+            grid, [&profile] { return std::span(&profile.timeSlots, 1); }, &profile.timeSlots);
         if (k == 0)
             m_firstControls.append(enable);
     }

@@ -39,6 +39,7 @@ public:
     // An update program has not ended yet, possibly after its update was
     // reported: closing the program now would leave the device half written.
     bool updaterRunning() const { return m_service->updaterRunning(); }
+    bool isBusy() const override { return updateRunning() || updaterRunning(); }
 
     // The marks of the step list.
     enum class StepState { Waiting, Running, Done, Failed, Skipped };

@@ -1,7 +1,7 @@
 #include "PageParts.h"
 
 #include "lang/KeyTable.h"
-#include "ui/LanguageApplier.h"
+#include "ui/widgets/Captions.h"
 #include "ui/widgets/SvgPicture.h"
 #include "ui/widgets/Theme.h"
 

@@ -1,13 +1,9 @@
 #include "SmsTableEditor.h"
 
-#include "app/TableCatalog.h"
-#include "app/TableCsv.h"
-#include "config/FileAccess.h"
 #include "config/RowChecks.h"
 #include "lang/KeyTable.h"
 #include "lang/LanguageTexts.h"
-#include "ui/LanguageApplier.h"
-#include "ui/PageContext.h"
+#include "ui/widgets/Captions.h"
 #include "ui/widgets/LengthCounter.h"
 #include "ui/widgets/PageParts.h"
 #include "ui/widgets/SmsTableModel.h"
@@ -16,9 +12,7 @@
 #include "ui/widgets/Theme.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -141,8 +135,8 @@ SmsTableEditor::SmsTableEditor(TableId id, QWidget *parent) : QWidget(parent), m
         captionCsvActions();
         QMenu::exec({m_export, m_import}, m_view->viewport()->mapToGlobal(at), nullptr, m_view);
     });
-    connect(m_export, &QAction::triggered, this, &SmsTableEditor::exportCsv);
-    connect(m_import, &QAction::triggered, this, &SmsTableEditor::importCsv);
+    connect(m_export, &QAction::triggered, this, &SmsTableEditor::exportRequested);
+    connect(m_import, &QAction::triggered, this, &SmsTableEditor::importRequested);
     m_chooseCsvFile = [](QWidget *parent, bool save, const QString &title, const QString &suggested,
                          const QString &filter) {
         return save ? QFileDialog::getSaveFileName(parent, title, suggested, filter)
@@ -238,81 +232,10 @@ void SmsTableEditor::deleteFocusedRow()
 
 void SmsTableEditor::captionCsvActions()
 {
-    if (!m_context)
+    if (!m_model)
         return;
-    m_export->setText(m_context->texts().messageText(kExportCsvKey));
-    m_import->setText(m_context->texts().messageText(kImportCsvKey));
-}
-
-QString SmsTableEditor::askCsvFile(bool save)
-{
-    const lang::LanguageTexts &texts = m_context->texts();
-    const QString name = QLatin1String(app::tableInfo(int(m_id)).name) + QStringLiteral(".csv");
-    return m_chooseCsvFile(this, save, texts.messageText(save ? u"Csv_Export_Dialog" : u"Csv_Import_Dialog"),
-                           save ? QDir::home().filePath(name) : QDir::homePath(),
-                           texts.messageText(u"Csv_Filter") + QStringLiteral(" (*.csv)"));
-}
-
-void SmsTableEditor::exportCsv()
-{
-    if (!m_model || !m_context)
-        return;
-    m_view->finishEditing();
-    QString path = askCsvFile(true);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
-    const int table = int(m_id);
-    QList<config::TableRow> rows;
-    for (const config::TableRow &row : app::tableOf(m_context->configuration(), table).rows()) {
-        if (!row[0].isEmpty() || !row[1].isEmpty() || !row[2].isEmpty())
-            rows.append(row);
-    }
-    const config::fileaccess::WriteResult written = config::fileaccess::writeFileAtomically(
-        path, app::writeTableCsv(app::tableHeader(table, m_context->texts()), rows));
-    if (!written.ok)
-        m_context->showMessage(MessageKind::Error, QStringLiteral("Error_Write_File"), MessageButtons::Ok,
-                               QDir::toNativeSeparators(path) + QLatin1Char('\n') + written.error);
-}
-
-void SmsTableEditor::importCsv()
-{
-    if (!m_model || !m_context)
-        return;
-    m_view->finishEditing();
-    const QString path = askCsvFile(false);
-    if (path.isEmpty())
-        return;
-    const config::fileaccess::ReadResult read =
-        config::fileaccess::readRegularFile(path, config::fileaccess::kMaxTextFileBytes);
-    if (!read.ok()) {
-        m_context->showMessage(MessageKind::Error, QStringLiteral("Error_Csv_Read"), MessageButtons::Ok,
-                               QDir::toNativeSeparators(path) + QLatin1Char('\n') + read.reason());
-        return;
-    }
-    const int table = int(m_id);
-    const lang::LanguageTexts &texts = m_context->texts();
-    const app::CsvTable csv = app::readTableCsv(
-        read.bytes,
-        app::tableHeadersOfAllLanguages(table, m_context->session().workspace().languageFolder()));
-    if (!csv.ok()) {
-        m_context->showText(MessageKind::Error,
-                            app::csvErrorText(csv, texts, app::tableHeader(table, texts)));
-        return;
-    }
-    const MessageAnswer answer = m_context->askChoice(
-        MessageKind::Information, texts.messageText(u"Csv_Import_Question").arg(csv.rows.size()),
-        {QStringLiteral("Csv_Append"), QStringLiteral("Csv_Replace"), QStringLiteral("Csv_Cancel")});
-    if (answer != MessageAnswer::Yes && answer != MessageAnswer::No)
-        return;
-    QList<config::TableRow> rows;
-    rows.reserve(csv.rows.size());
-    for (const config::TableRow &row : csv.rows)
-        rows.append(app::asStored(table, row));
-    // Rows the save would refuse come in and carry the cells' marks, so that
-    // the user sees them all at once rather than losing the file.
-    m_model->importRows(rows, answer == MessageAnswer::Yes);
+    m_export->setText(m_model->texts().messageText(kExportCsvKey));
+    m_import->setText(m_model->texts().messageText(kImportCsvKey));
 }
 
 } // namespace ui

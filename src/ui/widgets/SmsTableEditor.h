@@ -14,7 +14,6 @@ class QPushButton;
 
 namespace ui {
 
-class PageContext;
 class SmsTableView;
 
 struct TableNames
@@ -60,20 +59,20 @@ public:
     QAction *exportAction() const { return m_export; }
     QAction *importAction() const { return m_import; }
 
-    // The window's texts, message boxes and workspace, for the CSV buttons.
-    void setContext(PageContext *context) { m_context = context; }
-
     // Asks for the CSV file: (parent, save or open, title, suggested path,
     // filter) -> the file, or empty. Tests answer with a chooser of their own.
     using CsvFileChooser = std::function<QString(QWidget *parent, bool save, const QString &title,
                                                  const QString &suggested, const QString &filter)>;
     void setCsvFileChooser(CsvFileChooser chooser) { m_chooseCsvFile = std::move(chooser); }
+    QString chooseCsvFile(bool save, const QString &title, const QString &suggested, const QString &filter)
+    {
+        return m_chooseCsvFile(this, save, title, suggested, filter);
+    }
 
-    // The table in a CSV file with the header in the window's language.
-    void exportCsv();
-    // Rows from a CSV file, appended or in place of the table's (asked);
-    // a file that does not fit the table changes nothing.
-    void importCsv();
+signals:
+    // The CSV menu's actions: whoever handles the table's files does the work.
+    void exportRequested();
+    void importRequested();
 
 private:
     // The row of the focused cell; the first row when no cell is current.
@@ -82,7 +81,6 @@ private:
     void duplicateFocusedRow();
     void deleteFocusedRow();
     void fitHeaderCaptions();
-    QString askCsvFile(bool save);
     // The actions' captions in the window's language.
     void captionCsvActions();
 
@@ -96,7 +94,6 @@ private:
     QPushButton *m_csv = nullptr;
     QAction *m_export = nullptr;
     QAction *m_import = nullptr;
-    PageContext *m_context = nullptr;
     CsvFileChooser m_chooseCsvFile;
 };
 

@@ -1,0 +1,165 @@
+#include "PageStack.h"
+
+#include "ui/LanguageApplier.h"
+#include "ui/WindowPages.h"
+#include "ui/widgets/Theme.h"
+
+#include <QAbstractItemView>
+#include <QScrollArea>
+#include <QTimer>
+#include <algorithm>
+
+namespace ui {
+
+PageStack::PageStack(PageContext &context, QWidget *parent) : QStackedWidget(parent), m_context(context)
+{
+    addWidget(new QWidget); // no page
+    connect(&context, &PageContext::revealRequested, this, &PageStack::reveal);
+}
+
+Page *PageStack::page(PageId id)
+{
+    if (const auto found = m_pages.find(id); found != m_pages.end())
+        return found->second;
+    const std::span<const MenuEntry> entries = menuEntries();
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(), [id](const MenuEntry &e) { return e.page == id; });
+    if (entry == entries.end())
+        return nullptr;
+    // Built inside the stack, so it takes the window's font as it is built.
+    Page *page = entry->make(m_context, this);
+    addWidget(page);
+    m_pages[id] = page;
+    // A page built later catches up with what the window has done so far.
+    if (m_languageApplied) {
+        putTexts(page, m_context.texts());
+        page->languageApplied();
+    }
+    if (m_configurationShown)
+        page->configurationShown();
+    emit pageBuilt(page);
+    return page;
+}
+
+void PageStack::buildAll()
+{
+    for (const MenuEntry &entry : menuEntries())
+        page(entry.page);
+}
+
+void PageStack::buildWhenIdle(int delayMs)
+{
+    QTimer::singleShot(delayMs, this, &PageStack::buildNextWhenIdle);
+}
+
+void PageStack::buildNextWhenIdle()
+{
+    for (const MenuEntry &entry : menuEntries()) {
+        if (!isBuilt(entry.page)) {
+            page(entry.page);
+            QTimer::singleShot(0, this, &PageStack::buildNextWhenIdle);
+            return;
+        }
+    }
+}
+
+PageId PageStack::current() const
+{
+    auto *page = qobject_cast<Page *>(currentWidget());
+    return page ? page->id() : PageId::None;
+}
+
+void PageStack::show(PageId id)
+{
+    Page *shown = page(id);
+    if (!shown) {
+        setCurrentIndex(0);
+        return;
+    }
+    setCurrentWidget(shown);
+    shown->pageShown();
+}
+
+void PageStack::open(PageId id, bool fromKeyboard)
+{
+    m_context.link().closeLink();
+    show(id);
+    if (fromKeyboard)
+        focusFirstControl();
+}
+
+void PageStack::focusFirstControl()
+{
+    QWidget *page = currentWidget();
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool PageStack::anyBusy() const
+{
+    return std::any_of(m_pages.begin(), m_pages.end(), [](const auto &p) { return p.second->isBusy(); });
+}
+
+void PageStack::languageApplied()
+{
+    m_languageApplied = true;
+    for (const auto &[id, page] : m_pages)
+        page->languageApplied();
+}
+
+void PageStack::configurationShown()
+{
+    m_configurationShown = true;
+    for (const auto &[id, page] : m_pages)
+        page->configurationShown();
+}
+
+void PageStack::recordRestored()
+{
+    for (const auto &[id, page] : m_pages)
+        page->recordRestored();
+}
+
+void PageStack::reveal(const Reveal &target)
+{
+    QWidget *control = target.control;
+    if (!control && target.field) {
+        buildAll(); // the control may be on a page not built yet
+        control = m_context.controlOf(target.field);
+    }
+    Page *page = pageOf(control);
+    if (!page)
+        return;
+    if (current() != page->id())
+        open(page->id());
+    page->reveal(control, target.variant);
+    // On a screen smaller than the window the content scrolls.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+            scroll->ensureWidgetVisible(control);
+            break;
+        }
+    }
+    if (control->isEnabled())
+        control->setFocus(Qt::OtherFocusReason);
+    auto *view = qobject_cast<QAbstractItemView *>(control);
+    if (!view || !view->model() || target.row < 0 || target.row >= view->model()->rowCount())
+        return;
+    const QModelIndex cell = view->model()->index(target.row, target.column);
+    view->setCurrentIndex(cell);
+    view->scrollTo(cell);
+}
+
+void PageStack::putTexts(QWidget *root, const lang::LanguageTexts &texts)
+{
+    for (const QString &key : applyLanguageTexts(root, texts))
+        qWarning("Language key %s names more than one control", qPrintable(key));
+    refreshHints(root);
+    applyExplanations(root, texts);
+}
+
+} // namespace ui
