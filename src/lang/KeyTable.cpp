@@ -498,6 +498,7 @@ constexpr KeyDef kKeys[] = {
     // profiles the numbers of the Profile column select, and the line of the
     // Profiles page that says which numbers select its profiles.
     {u"Caption_Duplicate_Row", u"Duplicate Row", Group::Messages_Errors, KeyKind::Message},
+    {u"Acc_Empty_Cell", u"empty", Group::Messages_Errors, KeyKind::Message},
     {u"Profile_Always", u"Always", Group::Messages_Errors, KeyKind::Message},
     {u"Profile_Weekly_1", u"Weekly 1", Group::Messages_Errors, KeyKind::Message},
     {u"Profile_Weekly_2", u"Weekly 2", Group::Messages_Errors, KeyKind::Message},

@@ -285,9 +285,14 @@ private slots:
         MainWindow &w = open.w();
         auto *tab = child<QWidget>(&w, "P_DigIn1_Input2");
         QCOMPARE(tab->focusPolicy(), Qt::TabFocus);
-        QCOMPARE(child<QWidget>(&w, "P_DigIn1_Input1")->focusPolicy(), Qt::NoFocus);
+        QVERIFY(activated(w));
+        // The selected tab is a stop too: a reader says which sub-page is shown.
+        QCOMPARE(child<QWidget>(&w, "P_DigIn1_Input1")->focusPolicy(), Qt::TabFocus);
+        tab->setFocus(Qt::TabFocusReason);
         QTest::keyClick(tab, Qt::Key_Space);
         QVERIFY(visible(w, "P_DigIn_2"));
+        // The keyboard stays on the chosen tab, selected on the sub-page shown.
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(&w, "P_DigIn2_Input2"));
         QTest::keyClick(child<QWidget>(&w, "P_SubT_Go_AnaDig"), Qt::Key_Return);
         QVERIFY(visible(w, "P_AnaIn_1"));
     }

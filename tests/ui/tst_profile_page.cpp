@@ -651,12 +651,15 @@ private slots:
         QVERIFY(tabTo("P_Pro_Week1_Week2", true));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(panelShown(open), QStringLiteral("week2"));
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("CB_Week_Enable"));
+        // The chosen tab keeps the keyboard; the enable box is the next stop.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("P_Pro_Week1_Week2"));
+        QVERIFY(tabTo("CB_Week_Enable"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QVERIFY(tabTo("P_Pro_Week1_Day"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(panelShown(open), QStringLiteral("day"));
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("CB_En_Daily1"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("P_Pro_Day_Day"));
+        QVERIFY(tabTo("CB_En_Daily1"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QVERIFY(tabTo("Grid_Pro_Day1"));
         keys("E Sp SL3");

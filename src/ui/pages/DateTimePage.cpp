@@ -95,7 +95,9 @@ QWidget *DateTimePage::buildClockHalf()
     column->addLayout(portRow);
     column->addSpacing(6);
 
-    column->addWidget(makeSubTitle(QStringLiteral("TntL_DT_Set_DateTime"), half).bar);
+    const SubTitle setTitle = makeSubTitle(QStringLiteral("TntL_DT_Set_DateTime"), half);
+    column->addWidget(setTitle.bar);
+    QLabel *setCaption = setTitle.bar->findChild<QLabel *>(QStringLiteral("TntL_DT_Set_DateTime"));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     QLineEdit **edits[] = {&m_hh, &m_mi, &m_ss, &m_dd, &m_mo, &m_yy};
@@ -105,6 +107,7 @@ QWidget *DateTimePage::buildClockHalf()
         caption->setAlignment(Qt::AlignCenter);
         auto *edit = new QLineEdit(QStringLiteral("00"), half);
         edit->setObjectName(QLatin1String(f.edit));
+        setNameSource(edit, {setCaption, caption});
         edit->setFixedWidth(48);
         edit->setAlignment(Qt::AlignCenter);
         *edits[i] = edit;

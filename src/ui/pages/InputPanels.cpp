@@ -2,6 +2,8 @@
 
 #include "ui/Binder.h"
 #include "ui/widgets/PageParts.h"
+#include "ui/widgets/SmsTableView.h"
+#include "ui/widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -49,6 +51,7 @@ EventBlock::EventBlock(const EventDef &def, bool analog, QWidget *parent) : QWid
         m_level = makeEdit(name("E_%1_Val_%2", def), 44, this);
         m_returnLevel = makeEdit(name("E_%1_Val_%2_Hys", def), 44, this);
         first->addWidget(m_level);
+        setNameSource(m_level, {m_box});
         first->addWidget(makeLabel(name("TNTL_%1_%2_UM", def), this));
         first->addSpacing(6);
         QLabel *rtn = makeLabel(name("TntL_%1_%2_RTN", def), this);
@@ -99,14 +102,23 @@ DigitalInputPanel::DigitalInputPanel(int input, QWidget *parent) : QWidget(paren
         QStringLiteral("P_DigIn%1_Input2").arg(n), QStringLiteral("TntL_DigIn%1_Input2").arg(n), input, this);
     m_otherTab = strip->tab(1 - input);
     column->addWidget(strip);
-    column->addWidget(makeHeadingLabel(QStringLiteral("TntL_DI%1").arg(n), this));
+    QLabel *heading = makeHeadingLabel(QStringLiteral("TntL_DI%1").arg(n), this);
+    column->addWidget(heading);
 
     m_rising = new EventBlock(kDigitalEvents[input][0], false, this);
     m_falling = new EventBlock(kDigitalEvents[input][1], false, this);
+    m_rising->nameTable(heading);
+    m_falling->nameTable(heading);
     column->addWidget(m_rising);
     column->addSpacing(4);
     column->addWidget(m_falling);
     column->addStretch(1);
+}
+
+void EventBlock::nameTable(QWidget *heading)
+{
+    // "Input 1, Send SMS ... from 0 to 1": the two tables of a page apart.
+    setNameSource(m_table->view(), {heading, m_box});
 }
 
 void DigitalInputPanel::bind(Binder &binder, config::DigitalInput &input)
@@ -124,9 +136,12 @@ AnalogInputPanel::AnalogInputPanel(QWidget *parent) : QWidget(parent)
     // The one tab has nothing to switch to.
     const TabDef tabs[] = {{"P_AnaIn1_Input1", "TntL_AnaIn1_Input1", TabLook::Selected}};
     column->addWidget(new TabStrip(tabs, this));
-    column->addWidget(makeHeadingLabel(QStringLiteral("TntL_AI1"), this));
+    QLabel *heading = makeHeadingLabel(QStringLiteral("TntL_AI1"), this);
+    column->addWidget(heading);
     m_high = new EventBlock(kAnalogEvents[0], true, this);
     m_low = new EventBlock(kAnalogEvents[1], true, this);
+    m_high->nameTable(heading);
+    m_low->nameTable(heading);
     column->addWidget(m_high);
     column->addSpacing(4);
     column->addWidget(m_low);

@@ -34,6 +34,8 @@ public:
 
     void bind(Binder &binder, config::InputEvent &event);
     void bind(Binder &binder, config::AnalogThreshold &threshold);
+    // The table is named by the input's heading and the event's box.
+    void nameTable(QWidget *heading);
 
 private:
     QCheckBox *m_box = nullptr;

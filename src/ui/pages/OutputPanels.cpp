@@ -5,6 +5,8 @@
 #include "ui/widgets/LengthCounter.h"
 #include "ui/widgets/PageParts.h"
 #include "ui/widgets/SmsTableEditor.h"
+#include "ui/widgets/SmsTableView.h"
+#include "ui/widgets/Theme.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -145,6 +147,7 @@ QWidget *OutputPanel::buildSmsPage()
         box = makeCheckBox(named(boxName, o), page);
         commands->addWidget(box, row, 1);
         edit = makeEdit(named(editName, o), 0, page);
+        setNameSource(edit, {box});
         new LengthCounter(edit, config::kMaxMessageLength);
         commands->addWidget(edit, row, 2);
     };
@@ -164,6 +167,7 @@ QWidget *OutputPanel::buildSmsPage()
     password->setSpacing(6);
     m_passwordBox = makeCheckBox(named("CB_DO%1_SMS_PWD", o), page);
     m_password = makeEdit(named("TntE_PWD_DO%1", o), 120, page);
+    setNameSource(m_password, {m_passwordBox});
     password->addWidget(m_passwordBox);
     password->addWidget(m_password);
     password->addStretch(1);
@@ -171,8 +175,10 @@ QWidget *OutputPanel::buildSmsPage()
     m_sendBackBox = makeCheckBox(named("CB_DO%1_SMS_Send_Back", o), page);
     column->addWidget(m_sendBackBox);
     column->addSpacing(2);
-    column->addWidget(makeLabel(named("TntL_DO%1_SMS_UserList", o), page));
+    QLabel *users = makeLabel(named("TntL_DO%1_SMS_UserList", o), page);
+    column->addWidget(users);
     m_smsTable = new SmsTableEditor(TableId(int(TableId::DO1_SMS) + 2 * o), page);
+    setNameSource(m_smsTable->view(), {page->findChild<QLabel *>(named("TntL_DO%1_SMS", o)), users});
     column->addWidget(m_smsTable);
     column->addStretch(1);
     return page;
@@ -218,6 +224,7 @@ QWidget *OutputPanel::buildCallPage()
         column->addWidget(block);
     column->addSpacing(2);
     m_callTable = new SmsTableEditor(TableId(int(TableId::DO1_CALL) + 2 * o), page);
+    setNameSource(m_callTable->view(), {page->findChild<QLabel *>(named("TntL_DO%1_CALL", o)), m_callBox});
     column->addWidget(m_callTable);
     column->addStretch(1);
     return page;

@@ -1,8 +1,10 @@
 #include "PhonePage.h"
 
 #include "ui/widgets/PageParts.h"
+#include "ui/widgets/Theme.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -12,9 +14,11 @@ PhonePage::PhonePage(PageContext &context, QWidget *parent)
     : Page(PageId::Phone, context, parent), m_binder(context)
 {
     QVBoxLayout *content = buildFrame(QStringLiteral("P_Phone_Set"), QStringLiteral("TntL_Title_PhoneSet"));
-    content->addWidget(makeSubTitle(QStringLiteral("TntL_SubTitle_PhoneSet_Pin"), this).bar);
+    const SubTitle title = makeSubTitle(QStringLiteral("TntL_SubTitle_PhoneSet_Pin"), this);
+    content->addWidget(title.bar);
     auto *pin = new QLineEdit(this);
     pin->setObjectName(QStringLiteral("TntE_PIN"));
+    setNameSource(pin, {title.bar->findChild<QLabel *>(QStringLiteral("TntL_SubTitle_PhoneSet_Pin"))});
     pin->setFixedWidth(120);
     content->addWidget(pin);
     content->addSpacing(8);

@@ -71,6 +71,8 @@ PreferencesPage::PreferencesPage(PageContext &context, QWidget *parent)
     const QString folder = QDir::toNativeSeparators(m_context.session().workspace().folder());
     m_workspace = makeLabel(QStringLiteral("L_Workspace_Path"), folder, this);
     m_workspace->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Read with the page, not a stop of its own.
+    m_workspace->setFocusPolicy(Qt::NoFocus);
     m_workspace->setWordWrap(true);
     content->addWidget(m_workspace);
     auto *open = new ThemedButton(QStringLiteral("TntBtn_Open_Workspace"),

@@ -114,7 +114,6 @@ QWidget *ProfilePanel::buildWeekly()
     m_binder.timeSlots(
         grid, [this, &c] { return std::span(c.weeklyProfiles[m_week].days); }, &c.weeklyProfiles);
     m_weekGrid = grid;
-    m_firstControls.append(m_weekEnable);
     return panel;
 }
 
@@ -139,8 +138,6 @@ QWidget *ProfilePanel::buildDaily()
         m_binder.flag(enable, profile.enabled);
         m_binder.timeSlots(
             grid, [&profile] { return std::span(&profile.timeSlots, 1); }, &profile.timeSlots);
-        if (k == 0)
-            m_firstControls.append(enable);
     }
     column->addStretch(1);
     return panel;
@@ -151,9 +148,8 @@ QWidget *ProfilePanel::buildDate()
     auto *panel = new QWidget(m_panels);
     panel->setObjectName(QStringLiteral("P_ProfileDate"));
     QVBoxLayout *column = panelColumn(panel);
-    TabStrip *strip = addStrip(panel, Date);
+    addStrip(panel, Date);
     column->addStretch(1);
-    m_firstControls.append(strip->tab(0));
     return panel;
 }
 
@@ -183,13 +179,9 @@ void ProfilePanel::reveal(QWidget *control, int variant)
 
 void ProfilePanel::showPanel(int index)
 {
-    // A tab chosen with the focus on it is hidden now, or no longer takes the
-    // focus: the keyboard goes on at the first control of the panel shown.
-    const QWidget *focus = QApplication::focusWidget();
-    const bool fromTab = qobject_cast<const ClickPanel *>(focus) && m_panels->isAncestorOf(focus);
+    // A tab chosen from the keyboard keeps it: the same tab, selected, on the
+    // panel shown (ClickPanel).
     m_panels->setCurrentIndex(index);
-    if (fromTab)
-        m_firstControls.at(index)->setFocus(Qt::TabFocusReason);
 }
 
 } // namespace ui

@@ -53,7 +53,6 @@ private:
     TabStrip *m_weekStrip = nullptr;
     QCheckBox *m_weekEnable = nullptr;
     SlotGrid *m_weekGrid = nullptr;
-    QList<QWidget *> m_firstControls; // per panel, where the keyboard goes after a tab
 };
 
 } // namespace ui

@@ -69,6 +69,7 @@ LoadPage::LoadPage(PageContext &context, QWidget *parent) : Page(PageId::Load, c
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("TntLB_LoadConf"));
     label->setBuddy(m_list);
+    setNameSource(m_list, {label});
     m_ok = new ThemedButton(QStringLiteral("TntB_LoadConf"), builtinCaption(u"TntB_LoadConf"), this);
     content->addWidget(label);
     content->addWidget(m_list, 1);
@@ -96,6 +97,7 @@ LoadPage::LoadPage(PageContext &context, QWidget *parent) : Page(PageId::Load, c
         makeLabel(QStringLiteral("L_History_Title"), lang::builtinText(u"Mes_History_Title"), this);
     m_history = new QTreeWidget(this);
     m_history->setObjectName(QStringLiteral("HistoryList"));
+    setNameSource(m_history, {m_historyTitle});
     m_history->setRootIsDecorated(false);
     m_history->setSelectionMode(QAbstractItemView::SingleSelection);
     m_history->setColumnCount(3);

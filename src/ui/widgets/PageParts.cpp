@@ -5,6 +5,8 @@
 #include "ui/widgets/SvgPicture.h"
 #include "ui/widgets/Theme.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +16,52 @@
 #include <QPainter>
 
 namespace ui {
+
+namespace {
+
+// A tab of a strip is a page tab (selected while its sub-page is shown), a
+// link of a sub-title bar a link; both are pressed with the reader's action.
+class ClickPanelAccessible : public QAccessibleWidget
+{
+public:
+    explicit ClickPanelAccessible(ClickPanel *panel)
+        : QAccessibleWidget(panel, qobject_cast<TabStrip *>(panel->parentWidget()) ? QAccessible::PageTab
+                                                                                   : QAccessible::Link)
+    {
+    }
+    ClickPanel *panel() const { return static_cast<ClickPanel *>(widget()); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (role() == QAccessible::PageTab) {
+            s.selectable = true;
+            s.selected = !panel()->isClickable();
+        }
+        return s;
+    }
+    // The panel's caption and picture are its own look, not objects of their own.
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && panel()->isClickable())
+            emit panel()->clicked();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+QAccessibleInterface *pageAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ui::ClickPanel"))
+        return new ClickPanelAccessible(static_cast<ClickPanel *>(object));
+    if (className == QLatin1String("ui::TabStrip"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::PageTabList);
+    return nullptr;
+}
+
+} // namespace
 
 QString builtinCaption(QStringView key)
 {
@@ -81,16 +129,29 @@ QHBoxLayout *makeUnitLine(const QString &captionName, QLineEdit *edit, const QSt
 
 ClickPanel::ClickPanel(const QString &objectName, QWidget *parent) : QWidget(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(pageAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(objectName);
     setClickable(true);
 }
 
 void ClickPanel::setClickable(bool clickable)
 {
+    const bool changed = m_clickable != clickable;
     m_clickable = clickable;
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    // Tab only, as the menu captions: a mouse click leaves the focus where it was.
-    setFocusPolicy(clickable ? Qt::TabFocus : Qt::NoFocus);
+    // Tab only, as the menu captions: a mouse click leaves the focus where it
+    // was. The selected tab stays a stop too: a reader says which one it is.
+    setFocusPolicy(Qt::TabFocus);
+    if (changed) {
+        QAccessible::State state;
+        state.selected = true;
+        QAccessibleStateChangeEvent event(this, state);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void ClickPanel::mousePressEvent(QMouseEvent *event)
@@ -109,9 +170,36 @@ void ClickPanel::keyPressEvent(QKeyEvent *event)
 {
     if (m_clickable && isClickKey(event)) {
         emit clicked();
+        // The keyboard stays where the user is: on the chosen tab of the
+        // sub-page now shown (the same caption, selected), or on the first
+        // control of the half now shown.
+        if (!isVisible())
+            focusAfterSwitch();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void ClickPanel::focusAfterSwitch()
+{
+    const QString name = accessibleName();
+    QWidget *area = parentWidget();
+    while (area && !area->isVisible())
+        area = area->parentWidget();
+    if (!area)
+        return;
+    for (ClickPanel *other : area->findChildren<ClickPanel *>()) {
+        if (other != this && other->isVisible() && !other->isClickable() && other->accessibleName() == name) {
+            other->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    for (QWidget *w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
+        if (area->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void ClickPanel::paintEvent(QPaintEvent *event)

@@ -63,6 +63,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void focusAfterSwitch();
+
     bool m_clickable = true;
 };
 

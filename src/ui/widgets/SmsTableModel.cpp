@@ -71,13 +71,20 @@ QVariant SmsTableModel::data(const QModelIndex &index, int role) const
         if (cellRefusal(index.row(), index.column()).refused())
             return theme::kRefusedCell;
         return {};
-    case Qt::ToolTipRole: {
+    case Qt::AccessibleTextRole: {
+        // A screen reader says a word for an empty cell, not nothing.
+        const QString &text = m_table.row(index.row())[index.column()];
+        return text.isEmpty() ? m_texts.messageText(u"Acc_Empty_Cell") : text;
+    }
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {
         const config::RowRefusal refusal = cellRefusal(index.row(), index.column());
         if (!refusal.refused())
             return {};
         // The text the refused save shows for this row.
         const QString key = refusal.key.toString();
-        return plainToolTip(config::failureText({0, key, index.row() + 1}, m_texts.messageText(key)));
+        const QString text = config::failureText({0, key, index.row() + 1}, m_texts.messageText(key));
+        return role == Qt::ToolTipRole ? plainToolTip(text) : text;
     }
     default:
         return {};

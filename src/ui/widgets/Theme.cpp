@@ -1,6 +1,7 @@
 #include "Theme.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QFontDatabase>
 #include <QMouseEvent>
@@ -83,6 +84,7 @@ const char kOwnToolTip[] = "ownToolTip";
 void setRefusalMark(QWidget *control, const QString &reason)
 {
     const bool marked = hasRefusalMark(control);
+    const QString description = control->accessibleDescription();
     if (!reason.isEmpty()) {
         if (!marked) {
             control->setProperty(kOwnToolTip, control->toolTip());
@@ -90,10 +92,17 @@ void setRefusalMark(QWidget *control, const QString &reason)
             control->setStyleSheet(theme::refusedStyleSheet());
         }
         control->setToolTip(plainToolTip(reason));
+        // A screen reader reads the reason with the field.
+        control->setAccessibleDescription(reason);
     } else if (marked) {
         control->setProperty(theme::kRefusedProperty, false);
         control->setStyleSheet({});
         control->setToolTip(control->property(kOwnToolTip).toString());
+        control->setAccessibleDescription({});
+    }
+    if (control->accessibleDescription() != description) {
+        QAccessibleEvent changed(control, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
     }
 }
 
@@ -105,6 +114,16 @@ bool hasRefusalMark(const QWidget *control)
 namespace {
 const char kHintSource[] = "hintSource";
 const char kHintShortcut[] = "hintShortcut";
+const char kNameSources[] = "nameSources";
+
+QString captionOf(const QObject *caption)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(caption))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(caption))
+        return button->text();
+    return {};
+}
 
 QString plainCaption(QString text)
 {
@@ -140,19 +159,32 @@ void setNamedHint(QWidget *control, const QString &name, const QKeySequence &sho
     control->setAccessibleName(name);
 }
 
+void setNameSource(QWidget *control, const QList<QWidget *> &captions)
+{
+    QList<QPointer<QWidget>> kept(captions.begin(), captions.end());
+    control->setProperty(kNameSources, QVariant::fromValue(kept));
+}
+
 void refreshHints(QWidget *root)
 {
     for (QWidget *control : root->findChildren<QWidget *>()) {
+        if (const QVariant sources = control->property(kNameSources); sources.isValid()) {
+            QStringList parts;
+            for (const QPointer<QWidget> &caption : sources.value<QList<QPointer<QWidget>>>()) {
+                QString text = plainCaption(captionOf(caption));
+                // "PIN:" reads as "PIN".
+                while (text.endsWith(u':') || text.endsWith(u' '))
+                    text.chop(1);
+                if (!text.isEmpty())
+                    parts << text;
+            }
+            control->setAccessibleName(parts.join(QStringLiteral(", ")));
+        }
         const QVariant source = control->property(kHintSource);
         if (!source.isValid())
             continue;
-        QObject *caption = source.value<QObject *>();
-        QString text;
-        if (const auto *label = qobject_cast<QLabel *>(caption))
-            text = label->text();
-        else if (const auto *button = qobject_cast<QAbstractButton *>(caption))
-            text = button->text();
-        setNamedHint(control, plainCaption(text), control->property(kHintShortcut).value<QKeySequence>());
+        setNamedHint(control, plainCaption(captionOf(source.value<QObject *>())),
+                     control->property(kHintShortcut).value<QKeySequence>());
     }
 }
 

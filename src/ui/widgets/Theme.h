@@ -79,6 +79,10 @@ QString plainToolTip(const QString &text);
 // its tooltip.
 void setHintSource(QWidget *control, QWidget *caption, const QKeySequence &shortcut = {});
 void refreshHints(QWidget *root);
+// A field, list or table whose accessible name is made of the captions
+// around it ("Input 1, Send SMS from 0 to 1"), joined in order; refreshHints()
+// composes it again after the language changed.
+void setNameSource(QWidget *control, const QList<QWidget *> &captions);
 
 // "New Configuration (Alt+1)": the text with the shortcut as this platform
 // writes it; the text alone without a shortcut.
