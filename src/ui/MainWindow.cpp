@@ -71,6 +71,7 @@ MainWindow::MainWindow(const Options &options)
     setObjectName(QStringLiteral("TFMain"));
     buildWindow();
     connect(m_pages, &PageStack::pageBuilt, m_checkedFields, &CheckedFields::updateMarks);
+    connect(m_pages, &PageStack::pageShown, m_menu, &MenuPanel::setCurrent);
     if (m_options.pages == Options::Pages::AllAtStart)
         buildAllPages();
     // Every edit, typed or not, judges the fields again: a return level
@@ -81,13 +82,12 @@ MainWindow::MainWindow(const Options &options)
 
 MainWindow::~MainWindow()
 {
-    // The undo controller's application hooks go first: a focus change while
-    // the children are destroyed must not reach it.
+    // The undo controller's hooks go first: no focus change while the children go.
     delete m_undo;
     m_undo = nullptr;
     m_context->setUndo(nullptr);
-    // The pages go while the context they write through is still there: a
-    // table cell being edited commits its text when it is destroyed.
+    // The pages go while the context they write through is still there (a
+    // cell being edited commits its text when destroyed).
     delete takeCentralWidget();
 }
 

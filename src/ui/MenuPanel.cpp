@@ -81,4 +81,10 @@ void MenuPanel::addEntry(const MenuEntry &entry, const QKeySequence &shortcut)
     m_rows.insert(entry.page, {icon, caption});
 }
 
+void MenuPanel::setCurrent(PageId page)
+{
+    for (auto row = m_rows.cbegin(); row != m_rows.cend(); ++row)
+        row.value().caption->setCurrent(row.key() == page);
+}
+
 } // namespace ui

@@ -34,6 +34,8 @@ public:
     // The entry's clickable icon and caption; the caption has the focus only
     // when Tab gave it.
     Row row(PageId page) const { return m_rows.value(page); }
+    // The entry of the page shown is the checked one.
+    void setCurrent(PageId page);
 
 private:
     void addHeading(const MenuGroupDef &group);

@@ -3,6 +3,7 @@
 #include "ui/widgets/PageParts.h"
 #include "ui/widgets/Theme.h"
 
+#include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -41,7 +42,10 @@ QVBoxLayout *Page::buildFrame(const QString &panelName, const QString &titleName
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(makeBar(titleName, builtinCaption(titleName), 12, this));
+    QLabel *bar = makeBar(titleName, builtinCaption(titleName), 12, this);
+    outer->addWidget(bar);
+    // A reader names the page by its title.
+    setNameSource(this, {bar});
     auto *content = new QVBoxLayout;
     content->setContentsMargins(12, 10, 12, 10);
     content->setSpacing(8);

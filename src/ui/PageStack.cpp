@@ -74,10 +74,12 @@ void PageStack::show(PageId id)
     Page *shown = page(id);
     if (!shown) {
         setCurrentIndex(0);
+        emit pageShown(PageId::None);
         return;
     }
     setCurrentWidget(shown);
     shown->pageShown();
+    emit pageShown(id);
 }
 
 void PageStack::open(PageId id, bool fromKeyboard)

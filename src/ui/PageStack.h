@@ -54,6 +54,7 @@ public:
 
 signals:
     void pageBuilt(ui::Page *page);
+    void pageShown(ui::PageId id);
 
 private:
     void buildNextWhenIdle();

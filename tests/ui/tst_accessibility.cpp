@@ -123,6 +123,34 @@ private slots:
         }
     }
 
+    // The menu's entries are buttons a reader presses, the one of the page
+    // shown checked; their icons, which repeat their names, are left out.
+    void menuEntriesAreButtonsWithTheCurrentPageChecked()
+    {
+        OpenConfiguration open(sample());
+        MainWindow &w = open.w();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.showPage(PageId::Output);
+        for (const ui::MenuEntry &entry : ui::menuEntries()) {
+            QAccessibleInterface *caption =
+                QAccessible::queryAccessibleInterface(child<QWidget>(&w, entry.caption));
+            QCOMPARE(caption->role(), QAccessible::Button);
+            QVERIFY(!caption->text(QAccessible::Name).isEmpty());
+            QVERIFY(caption->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::pressAction()));
+            QCOMPARE(caption->state().checked, entry.page == PageId::Output);
+            QVERIFY(QAccessible::queryAccessibleInterface(child<QWidget>(&w, entry.icon))->state().invisible);
+        }
+        // Pressed through the reader, an entry opens its page, which is named by its title.
+        QAccessible::queryAccessibleInterface(child<QWidget>(&w, "TntL_Phone_Menu"))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(w.currentPage(), PageId::Phone);
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.page(PageId::Phone))->text(QAccessible::Name),
+                 child<QLabel>(&w, "TntL_Title_PhoneSet")->text());
+    }
+
     // The two tables of an input page are told apart by their names, and a
     // name follows the language.
     void tablesAndFieldsAreNamedByWhatTheyAre_data() { addLanguageRows(); }

@@ -55,6 +55,8 @@ NewPage::NewPage(PageContext &context, QWidget *parent) : Page(PageId::New, cont
 void NewPage::pageShown()
 {
     m_name->setText(m_context.session().configurationName());
+    // Typing replaces the name shown instead of adding to it.
+    m_name->selectAll();
 }
 
 void NewPage::configurationShown()

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QFontDatabase>
 #include <QMouseEvent>
@@ -21,8 +22,69 @@ QFont theme::baseFont(int pointSize, bool bold)
     return font;
 }
 
+namespace {
+
+const char kCurrentProperty[] = "currentEntry";
+
+// A caption or icon that the keyboard clicks is a button (a menu entry is
+// checked while its page is shown); one only the mouse clicks stands beside
+// such a button with the same name and is left out for a reader.
+class ClickLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit ClickLabelAccessible(ClickLabel *label) : QAccessibleWidget(label, QAccessible::Button) {}
+    bool keyboard() const { return widget()->focusPolicy() != Qt::NoFocus; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (!keyboard())
+            s.invisible = true;
+        const QVariant current = widget()->property(kCurrentProperty);
+        if (current.isValid()) {
+            s.checkable = true;
+            s.checked = current.toBool();
+        }
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        return keyboard() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            emit static_cast<ClickLabel *>(widget())->clicked();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+QAccessibleInterface *clickLabelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ui::ClickLabel") || className == QLatin1String("ui::MenuCaption"))
+        return new ClickLabelAccessible(static_cast<ClickLabel *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void ClickLabel::setCurrent(bool current)
+{
+    if (property(kCurrentProperty) == QVariant(current))
+        return;
+    setProperty(kCurrentProperty, current);
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 ClickLabel::ClickLabel(const QString &objectName, QWidget *parent) : QLabel(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(clickLabelAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(objectName);
     setCursor(Qt::PointingHandCursor);
 }
@@ -167,7 +229,9 @@ void setNameSource(QWidget *control, const QList<QWidget *> &captions)
 
 void refreshHints(QWidget *root)
 {
-    for (QWidget *control : root->findChildren<QWidget *>()) {
+    QList<QWidget *> controls = root->findChildren<QWidget *>();
+    controls.prepend(root);
+    for (QWidget *control : std::as_const(controls)) {
         if (const QVariant sources = control->property(kNameSources); sources.isValid()) {
             QStringList parts;
             for (const QPointer<QWidget> &caption : sources.value<QList<QPointer<QWidget>>>()) {

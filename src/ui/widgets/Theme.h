@@ -47,6 +47,8 @@ public:
     // Takes the focus with Tab, shows the focus mark and reports Space or
     // Enter as a click: the menu entries and the About icon.
     void setKeyboardClickable(bool on);
+    // A menu entry: checked for a reader while its page is shown.
+    void setCurrent(bool current);
 
 signals:
     void clicked();
