@@ -1,5 +1,6 @@
 #include "PageContext.h"
 
+#include "app/UpdateService.h"
 #include "lang/LanguageTexts.h"
 #include "ui/ProjectCommands.h"
 
@@ -8,7 +9,8 @@ namespace ui {
 PageContext::PageContext(app::Session &session, devlink::DeviceLink &link, const lang::LanguageTexts &texts,
                          MessagePresenter &messages, QWidget *dialogParent)
     : m_session(session), m_link(link), m_texts(texts), m_messages(messages), m_dialogParent(dialogParent),
-      m_commands(new ProjectCommands(*this, this))
+      m_commands(new ProjectCommands(*this, this)),
+      m_updateService(std::make_unique<app::UpdateService>(link))
 {
 }
 
