@@ -40,6 +40,9 @@ constexpr OutcomeRow kOutcomes[] = {
     {Status::UpdaterNotAFile,      OutcomeTone::Error,   nullptr,                 nullptr},
     {Status::ConfigurationRefused, OutcomeTone::Error,   nullptr,                 nullptr},
     {Status::HistoryFailed,        OutcomeTone::Error,   nullptr,                 nullptr},
+    {Status::WineCannotRun,        OutcomeTone::Error,   nullptr,                 nullptr},
+    {Status::WineNotReady,         OutcomeTone::Error,   nullptr,                 nullptr},
+    {Status::NoComName,            OutcomeTone::Error,   nullptr,                 nullptr},
 };
 // clang-format on
 

@@ -26,7 +26,7 @@ struct UpdateOutcome
         NotInBootLoader, // no answer from the boot loader after every attempt
         PortFailed,      // the port failed or went away: key Error_Port_Lost, in `stage`
         Cancelled,
-        UpdaterFailed,        // it did not start, or ended with another code
+        UpdaterFailed,        // it did not start, ended with another code, or wine said it did not run
         UpdaterStillRunning,  // still running when the wait ended; the service keeps it
         PortNameRefused,      // a port name the updater would take for an option
         UpdaterNotExecutable, // the updater's file may not be run
@@ -34,6 +34,9 @@ struct UpdateOutcome
         ConfigurationRefused, // the checks of a save refuse the saved configuration
         UpdatedNoReadBack,    // the updater ended with exit code 0, the device did not answer afterwards
         HistoryFailed,        // the history could not be written: nothing was sent
+        WineCannotRun,        // the wine found cannot run this kind of Windows program
+        WineNotReady,         // wine could not be started or did not get ready in time
+        NoComName,            // wine has no free COM name left for the port
     };
     Status status = Status::Updated;
     QString key;    // the message text to show

@@ -137,6 +137,7 @@ QString updaterCommandLine(const UpdateRequest &request)
 // What each stage does, in the order of the stage table.
 const UpdateService::Step UpdateService::kSteps[] = {
     {UpdateStage::Checking, &UpdateService::check},
+    {UpdateStage::PreparingWine, &UpdateService::prepareWine, nullptr, &UpdateService::withoutWine},
     {UpdateStage::Building, &UpdateService::build, &UpdateService::reusesImage},
     {UpdateStage::History, &UpdateService::keepHistory},
     {UpdateStage::OpeningPort, &UpdateService::openPort},
@@ -148,7 +149,7 @@ const UpdateService::Step UpdateService::kSteps[] = {
 };
 
 UpdateService::UpdateService(devlink::DeviceLink &link, QObject *parent)
-    : QObject(parent), m_link(link), m_updater(this)
+    : QObject(parent), m_link(link), m_updater(this), m_winePreparation(this)
 {
     qRegisterMetaType<app::UpdateOutcome>();
     Q_ASSERT(std::size(kSteps) == updateStages().size());
@@ -170,6 +171,7 @@ UpdateService::UpdateService(devlink::DeviceLink &link, QObject *parent)
         finish(o);
     });
     connect(&m_updater, &UpdaterRun::ended, this, &UpdateService::updaterEndedWith);
+    connect(&m_winePreparation, &WinePreparation::finished, this, &UpdateService::winePrepared);
 }
 
 UpdateService::~UpdateService() = default;
@@ -220,6 +222,8 @@ void UpdateService::runStage(qsizetype index)
     const Step &step = kSteps[index];
     Q_ASSERT(step.stage == updateStages()[index].stage);
     m_stageIndex = index;
+    if (step.needless && (this->*step.needless)())
+        return runStage(index + 1);
     if (step.skipped && (this->*step.skipped)()) {
         emit stageSkipped(step.stage);
         return nextStage();
@@ -338,8 +342,33 @@ void UpdateService::check()
     m_launch = planUpdaterLaunch(QFileInfo(updaterOf(m_request)).absoluteFilePath(), m_request.portName,
                                  actionPieces(m_request), {firmwareOf(m_request), imageFolderOf(m_request)});
     if (!m_launch.ok())
-        return finish(outcome(Status::WineMissing, m_launch.errorKey, m_launch.errorDetail));
-    m_commandLine = m_launch.throughWine ? launchCommandLine(m_launch) : updaterCommandLine(m_request);
+        return finish(
+            outcome(m_launch.errorKey == u"Error_Wine_Missing" ? Status::WineMissing : Status::WineCannotRun,
+                    m_launch.errorKey, m_launch.errorDetail));
+    if (!m_launch.throughWine)
+        m_commandLine = updaterCommandLine(m_request);
+    nextStage();
+}
+
+// PreparingWine, for a Windows updater outside Windows: wine gets ready (the
+// first time it creates its prefix, which takes seconds) and gives the
+// files' Windows paths; then the port gets its COM name. Still before the
+// device is touched.
+void UpdateService::prepareWine()
+{
+    m_winePreparation.start(m_launch, m_timings.winePrepareTimeoutMs);
+}
+
+void UpdateService::winePrepared(const QStringList &windowsPaths, const QString &errorKey,
+                                 const QString &detail)
+{
+    if (!m_running || m_stage != UpdateStage::PreparingWine)
+        return;
+    if (!errorKey.isEmpty())
+        return finish(outcome(Status::WineNotReady, errorKey, detail));
+    if (!finishWineLaunch(m_launch, windowsPaths))
+        return finish(outcome(Status::NoComName, m_launch.errorKey, m_launch.errorDetail));
+    m_commandLine = launchCommandLine(m_launch);
     nextStage();
 }
 
@@ -513,6 +542,16 @@ UpdateOutcome UpdateService::updaterEndOutcome(const UpdaterResult &result) cons
     }
     o.status = Status::UpdaterFailed;
     o.key = QStringLiteral("Error_Updater_Failed");
+    if (!result.wineFailure.isEmpty() && result.end == UpdaterResult::End::Exited) {
+        // Whatever its exit code: wine's launcher often ends with 0 after its program failed to load.
+        o.key = QStringLiteral("Error_Wine_Failed");
+        o.exitCode = result.exitCode;
+        o.detail = QStringLiteral("Exit code %1").arg(result.exitCode);
+        if (!m_updater.tail().lines().contains(result.wineFailure))
+            o.detail += QLatin1Char('\n') + result.wineFailure;
+        o.detail += QLatin1Char('\n') + m_updater.tail().text();
+        return o;
+    }
     if (result.end == UpdaterResult::End::FailedToStart) {
         o.detail = result.errorString;
         return o;

@@ -11,6 +11,7 @@
 #include "app/UpdateStages.h"
 #include "app/UpdaterLaunch.h"
 #include "app/UpdaterRun.h"
+#include "app/WinePreparation.h"
 #include "config/Configuration.h"
 #include "config/XmlTree.h"
 #include "link/DeviceLink.h"
@@ -38,8 +39,9 @@ struct UpdateTimings
     int bootWaitSteps = 30;
     int releasePauseMs = 500; // after each close of the port, and before the updater starts
     int updaterTimeoutMs = 150000;
-    int readBackDelayMs = 2000; // after the updater, before the port is opened again
-    int readBackRetryMs = 1000; // between the status reads of the read-back
+    int readBackDelayMs = 2000;        // after the updater, before the port is opened again
+    int readBackRetryMs = 1000;        // between the status reads of the read-back
+    int winePrepareTimeoutMs = 120000; // winepath, which creates the wine prefix the first time
 };
 
 struct UpdateRequest
@@ -112,12 +114,14 @@ signals:
     void readBackAttemptStarted(int attempt, int of);
 
 private:
-    // What a stage does, and when this run leaves it out.
+    // What a stage does; when this run leaves it out (said with
+    // stageSkipped); when this kind of update has no use for it (not said).
     struct Step
     {
         UpdateStage stage;
         void (UpdateService::*run)();
         bool (UpdateService::*skipped)() const = nullptr;
+        bool (UpdateService::*needless)() const = nullptr;
     };
     static const Step kSteps[];
 
@@ -134,6 +138,9 @@ private:
 
     // The steps of the stages.
     void check();
+    bool withoutWine() const { return !m_launch.throughWine; }
+    void prepareWine();
+    void winePrepared(const QStringList &windowsPaths, const QString &errorKey, const QString &detail);
     bool reusesImage() const { return m_request.reuseImage; }
     void build();
     void keepHistory();
@@ -178,6 +185,7 @@ private:
     QElapsedTimer m_probeClock;
     QString m_commandLine;
     UpdaterRun m_updater;
+    WinePreparation m_winePreparation;
 };
 
 } // namespace app

@@ -11,16 +11,17 @@ using enum UpdateStage;
 
 // clang-format off
 constexpr UpdateStageRow kStages[] = {
-//   stage                 key                     touches listed meter                 progress line of the command line
-    {Checking,             u"Upd_Step_Check",      false,  true,  StageMeter::None,     "checking the configuration and the update kit"},
-    {Building,             u"Upd_Step_Build",      false,  true,  StageMeter::None,     "building the image"},
-    {History,              u"Upd_Step_History",    false,  true,  StageMeter::None,     "keeping the configuration and the image in the history"},
-    {OpeningPort,          u"Upd_Step_Open",       true,   true,  StageMeter::None,     "opening the port"},
-    {WaitingForBootLoader, u"Upd_Step_Boot",       true,   true,  StageMeter::Attempts, "waiting for the boot loader, attempt %1 of %2"},
-    {ReleasingPort,        u"Upd_Step_Release",    true,   true,  StageMeter::None,     "releasing the port"},
-    {StartingUpdater,      u"Upd_Step_Updater",    true,   true,  StageMeter::None,     "starting the update program: %1"},
-    {UpdaterRunning,       u"Upd_Step_Updater",    true,   false, StageMeter::Seconds,  "update program running"},
-    {ReadingBack,          u"Upd_Step_Read_Back",  true,   true,  StageMeter::Attempts, "reading the device back"},
+//   stage                 key                     touches listing                      meter                 progress line of the command line
+    {Checking,             u"Upd_Step_Check",      false,  Listing::Row,        StageMeter::None,     "checking the configuration and the update kit"},
+    {PreparingWine,        u"Upd_Step_Wine",       false,  Listing::RowWhenRun, StageMeter::None,     "preparing wine (the first time, wine sets itself up, which takes a while)"},
+    {Building,             u"Upd_Step_Build",      false,  Listing::Row,        StageMeter::None,     "building the image"},
+    {History,              u"Upd_Step_History",    false,  Listing::Row,        StageMeter::None,     "keeping the configuration and the image in the history"},
+    {OpeningPort,          u"Upd_Step_Open",       true,   Listing::Row,        StageMeter::None,     "opening the port"},
+    {WaitingForBootLoader, u"Upd_Step_Boot",       true,   Listing::Row,        StageMeter::Attempts, "waiting for the boot loader, attempt %1 of %2"},
+    {ReleasingPort,        u"Upd_Step_Release",    true,   Listing::Row,        StageMeter::None,     "releasing the port"},
+    {StartingUpdater,      u"Upd_Step_Updater",    true,   Listing::Row,        StageMeter::None,     "starting the update program: %1"},
+    {UpdaterRunning,       u"Upd_Step_Updater",    true,   Listing::RowBefore,  StageMeter::Seconds,  "update program running"},
+    {ReadingBack,          u"Upd_Step_Read_Back",  true,   Listing::Row,        StageMeter::Attempts, "reading the device back"},
 };
 // clang-format on
 
@@ -53,7 +54,7 @@ int stageListRow(UpdateStage stage, int firstRow)
 {
     int row = firstRow - 1;
     for (const UpdateStageRow &s : kStages) {
-        if (s.listed)
+        if (s.listing != Listing::RowBefore)
             ++row;
         if (s.stage == stage)
             break;

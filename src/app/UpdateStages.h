@@ -11,6 +11,7 @@ namespace app {
 
 enum class UpdateStage {
     Checking,
+    PreparingWine,
     Building,
     History,
     OpeningPort,
@@ -19,6 +20,13 @@ enum class UpdateStage {
     StartingUpdater,
     UpdaterRunning,
     ReadingBack
+};
+
+// How a stage shows in the step list.
+enum class Listing {
+    Row,        // a row of its own
+    RowWhenRun, // a row of its own that appears only once the stage runs (not every update needs it)
+    RowBefore,  // it shows on the row of the stage before it
 };
 
 // What the row of a running stage counts beside its name.
@@ -33,7 +41,7 @@ struct UpdateStageRow
     UpdateStage stage;
     const char16_t *key; // its message: its row in the step list, and the text after "Stage:"
     bool touchesDevice;  // from this stage on the port was opened or the updater ran
-    bool listed;         // a row of its own in the step list; otherwise it shows on the row before it
+    Listing listing;
     StageMeter meter;
     // The command line's progress line (English). %1 is the updater's command
     // line; in a stage metered in attempts whose line holds %1, the line is
@@ -48,9 +56,9 @@ const UpdateStageRow &stageRow(UpdateStage stage);
 // The message key that names a stage, in the step list and after "Stage:".
 QString stageKey(UpdateStage stage);
 
-// The step list of the progress window: the listed stages in order; a stage
-// that is not listed shows on the row of the listed stage before it.
-// `firstRow` rows come before the service's stages (the window's own save).
+// The row of a stage in the step list of the progress window, which has a
+// row for each stage listed with a row of its own, in order; `firstRow` rows
+// come before the service's stages (the window's own save).
 int stageListRow(UpdateStage stage, int firstRow = 0);
 
 // The command line's line when a stage starts; empty for a stage that prints

@@ -37,12 +37,15 @@ bool UpdaterRun::start(const UpdaterLaunch &launch, int timeoutMs, bool followLi
     m_tail = OutputTail();
     m_clock.invalidate();
     m_followLines = followLines;
+    m_throughWine = launch.throughWine;
+    m_wineFailure.clear();
     auto *process = new QProcess(this);
     m_process = process;
     process->setProcessChannelMode(QProcess::MergedChannels);
     // An updater that asks for input gets none at once instead of waiting.
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessEnvironment(launch.environment);
+    process->setWorkingDirectory(launch.workingFolder);
     connect(process, &QProcess::readyReadStandardOutput, this, &UpdaterRun::readOutput);
     connect(process, &QProcess::started, this, [this, timeoutMs] {
         m_clock.start();
@@ -71,18 +74,28 @@ bool UpdaterRun::start(const UpdaterLaunch &launch, int timeoutMs, bool followLi
 void UpdaterRun::readOutput()
 {
     const QByteArray bytes = m_process->readAll();
-    if (m_followLines)
-        m_tail.append(bytes, [this](const QString &l) { emit line(l); });
+    // Lines are made one by one only for whoever needs them: an updater may
+    // print hundreds of megabytes.
+    if (m_followLines || m_throughWine)
+        m_tail.append(bytes, [this](const QString &l) { takeLine(l); });
     else
         m_tail.append(bytes);
+}
+
+void UpdaterRun::takeLine(const QString &l)
+{
+    if (m_throughWine && m_wineFailure.isEmpty() && isWineFailureLine(l))
+        m_wineFailure = l;
+    if (m_followLines)
+        emit line(l);
 }
 
 void UpdaterRun::finished()
 {
     m_timeout.stop();
     readOutput();
-    if (m_followLines)
-        m_tail.finish([this](const QString &l) { emit line(l); });
+    if (m_followLines || m_throughWine)
+        m_tail.finish([this](const QString &l) { takeLine(l); });
     else
         m_tail.finish();
     UpdaterResult result;
@@ -92,6 +105,7 @@ void UpdaterRun::finished()
     } else {
         result.end = UpdaterResult::End::Crashed;
     }
+    result.wineFailure = m_wineFailure;
     emit ended(result);
 }
 

@@ -22,7 +22,8 @@ struct UpdaterResult
     End end = End::FailedToStart;
     int exitCode = -1;   // Exited: the program's exit code
     QString errorString; // FailedToStart: the system's reason
-    bool ok() const { return end == End::Exited && exitCode == 0; }
+    QString wineFailure; // through wine: the first of wine's lines that says the program did not run
+    bool ok() const { return end == End::Exited && exitCode == 0 && wineFailure.isEmpty(); }
 };
 
 class UpdaterRun : public QObject
@@ -33,9 +34,10 @@ public:
     // Waits for a program still running to end.
     ~UpdaterRun() override;
 
-    // Starts the program of `launch`; started() or ended() follows, never from
-    // inside this call. `followLines`: line() for each line of its output.
-    // False while a program of this run has not ended.
+    // Starts the program of `launch` in its working folder; started() or
+    // ended() follows, never from inside this call. `followLines`: line() for
+    // each line of its output. Through wine, every line is looked at for
+    // wine's own failures. False while a program of this run has not ended.
     bool start(const UpdaterLaunch &launch, int timeoutMs, bool followLines);
     // The program has been started and has not ended yet.
     bool isRunning() const;
@@ -43,9 +45,6 @@ public:
     qint64 elapsedMs() const { return m_clock.isValid() ? m_clock.elapsed() : -1; }
     // Its last lines, at most OutputTail::kMaxLines.
     const OutputTail &tail() const { return m_tail; }
-    // Blocks until a running program has ended (ended() is not emitted then).
-    void waitForEnd();
-
 signals:
     void started();
     void line(const QString &line);
@@ -55,6 +54,7 @@ signals:
 
 private:
     void readOutput();
+    void takeLine(const QString &line);
     void finished();
 
     QProcess *m_process = nullptr;
@@ -62,6 +62,8 @@ private:
     QElapsedTimer m_clock;
     OutputTail m_tail;
     bool m_followLines = false;
+    bool m_throughWine = false;
+    QString m_wineFailure;
 };
 
 } // namespace app

@@ -74,14 +74,17 @@ struct Fixture
     }
     QByteArray updaterArguments() const { return folder.readFile(QStringLiteral("args.txt")); }
     QDialog *dialog() const { return window->findChild<QDialog *>(QStringLiteral("UpdateProgress")); }
-    // The step list's rows as shown, mark first.
+    // The step list's rows as shown, mark first (a row of a stage this
+    // update has no use for, such as preparing wine, is not shown).
     QStringList steps() const
     {
         QStringList rows;
         if (auto *list =
                 dialog() ? dialog()->findChild<QListWidget *>(QStringLiteral("UpdateSteps")) : nullptr)
-            for (int i = 0; i < list->count(); ++i)
-                rows << list->item(i)->text();
+            for (int i = 0; i < list->count(); ++i) {
+                if (!list->item(i)->isHidden())
+                    rows << list->item(i)->text();
+            }
         return rows;
     }
 

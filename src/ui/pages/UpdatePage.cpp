@@ -35,14 +35,20 @@ int rowOf(app::UpdateStage stage)
     return app::stageListRow(stage, kFirstStageRow);
 }
 
-QStringList stepKeys()
+struct StepRow
 {
-    QStringList keys{QStringLiteral("Upd_Step_Save")};
+    QString key;
+    bool shownAtStart;
+};
+
+QList<StepRow> stepRows()
+{
+    QList<StepRow> rows{{QStringLiteral("Upd_Step_Save"), true}};
     for (const app::UpdateStageRow &row : app::updateStages()) {
-        if (row.listed)
-            keys << QString::fromUtf16(row.key);
+        if (row.listing != app::Listing::RowBefore)
+            rows.append({QString::fromUtf16(row.key), row.listing == app::Listing::Row});
     }
-    return keys;
+    return rows;
 }
 
 QString markOf(UpdatePage::StepState state)
@@ -192,12 +198,12 @@ void UpdatePage::openDialog()
     m_steps->setObjectName(QStringLiteral("UpdateSteps"));
     m_steps->setSelectionMode(QAbstractItemView::NoSelection);
     m_steps->setFocusPolicy(Qt::NoFocus);
-    const QStringList keys = stepKeys();
-    for (const QString &key : keys) {
+    for (const StepRow &row : stepRows()) {
         auto *item = new QListWidgetItem(m_steps);
-        item->setData(Qt::UserRole + 1, key);
+        item->setData(Qt::UserRole + 1, row.key);
+        item->setHidden(!row.shownAtStart);
     }
-    m_steps->setFixedHeight(m_steps->sizeHintForRow(0) * int(keys.size()) + 2 * m_steps->frameWidth() + 4);
+    fitStepList();
     layout->addWidget(m_steps);
     m_result = new QLabel(dialog);
     m_result->setObjectName(QStringLiteral("UpdateResult"));
@@ -293,6 +299,14 @@ void UpdatePage::setStep(int row, StepState state)
         item->setForeground(m_steps->palette().text());
 }
 
+void UpdatePage::fitStepList()
+{
+    int shown = 0;
+    for (int row = 0; row < m_steps->count(); ++row)
+        shown += m_steps->item(row)->isHidden() ? 0 : 1;
+    m_steps->setFixedHeight(m_steps->sizeHintForRow(0) * shown + 2 * m_steps->frameWidth() + 4);
+}
+
 QString UpdatePage::meterText() const
 {
     const lang::LanguageTexts &texts = m_context.texts();
@@ -326,6 +340,10 @@ void UpdatePage::stageStarted(app::UpdateStage stage)
         m_details->appendPlainText(m_service->commandLine());
     if (m_steps) {
         const int current = rowOf(stage);
+        if (QListWidgetItem *item = m_steps->item(current); item && item->isHidden()) {
+            item->setHidden(false);
+            fitStepList();
+        }
         for (int row = 0; row < current; ++row) {
             if (StepState(m_steps->item(row)->data(Qt::UserRole).toInt()) == StepState::Running)
                 setStep(row, StepState::Done);

@@ -68,6 +68,8 @@ private:
     void showOutcome(const app::UpdateOutcome &outcome);
     // What the running stage's row counts: its attempt, or the updater's time.
     QString meterText() const;
+    // The step list as high as its rows shown.
+    void fitStepList();
     app::TextLookup textLookup() const;
 
     std::function<bool()> m_save;
