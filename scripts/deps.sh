@@ -5,12 +5,13 @@
 #   scripts/deps.sh --fuzz   also clang and its libFuzzer runtime
 # Packaging and its checks (scripts/package.sh, scripts/package-check.sh) need
 # dpkg-dev, lintian, desktop-file-utils, appstream, patchelf and xz-utils; the
-# test of the kit's Windows updater runs a MinGW-built program through wine.
+# tests of the kit's Windows updater run MinGW-built 64-bit and 32-bit programs
+# through wine (with wine64 only, the 32-bit one must be refused).
 set -euo pipefail
 packages=(g++ cmake make pkg-config qt6-base-dev qt6-serialport-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n libbenchmark-dev
           qt6-qpa-plugins fonts-dejavu-core xvfb xauth imagemagick libxml2-utils
           dpkg-dev fakeroot file lintian desktop-file-utils appstream patchelf xz-utils wine wine64
-          gcc-mingw-w64-x86-64 util-linux poppler-utils)
+          gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 util-linux poppler-utils)
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
 fi

@@ -13,12 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
-#include <QProcess>
 #include <utility>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace app {
 
@@ -131,69 +126,7 @@ std::optional<UpdateOutcome> configurationFault(const UpdateRequest &request,
     return std::nullopt;
 }
 
-// The word of the history's log for how an update that reached the updater ended.
-QString outcomeWord(Status status)
-{
-    switch (status) {
-    case Status::Updated:
-        return QStringLiteral("updated");
-    case Status::UpdatedNoReadBack:
-        return QStringLiteral("updated-no-answer");
-    case Status::PortFailed:
-        return QStringLiteral("port-lost");
-    case Status::UpdaterStillRunning:
-        return QStringLiteral("updater-still-running");
-    case Status::Cancelled:
-        return QStringLiteral("cancelled");
-    default:
-        return QStringLiteral("updater-failed");
-    }
-}
-
 } // namespace
-
-QString stageKey(UpdateStage stage)
-{
-    switch (stage) {
-    case UpdateStage::Checking:
-        return QStringLiteral("Upd_Step_Check");
-    case UpdateStage::Building:
-        return QStringLiteral("Upd_Step_Build");
-    case UpdateStage::History:
-        return QStringLiteral("Upd_Step_History");
-    case UpdateStage::OpeningPort:
-        return QStringLiteral("Upd_Step_Open");
-    case UpdateStage::WaitingForBootLoader:
-        return QStringLiteral("Upd_Step_Boot");
-    case UpdateStage::ReleasingPort:
-        return QStringLiteral("Upd_Step_Release");
-    case UpdateStage::StartingUpdater:
-    case UpdateStage::UpdaterRunning:
-        return QStringLiteral("Upd_Step_Updater");
-    case UpdateStage::ReadingBack:
-        return QStringLiteral("Upd_Step_Read_Back");
-    }
-    return {};
-}
-
-bool UpdateOutcome::deviceUntouched() const
-{
-    switch (status) {
-    case Status::NoOption:
-    case Status::UpdaterMissing:
-    case Status::WineMissing:
-    case Status::FirmwareMissing:
-    case Status::BuildFailed:
-    case Status::PortNameRefused:
-    case Status::UpdaterNotExecutable:
-    case Status::UpdaterNotAFile:
-    case Status::ConfigurationRefused:
-    case Status::HistoryFailed:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QString updaterCommandLine(const UpdateRequest &request)
 {
@@ -201,35 +134,47 @@ QString updaterCommandLine(const UpdateRequest &request)
            firmwareOf(request) + QStringLiteral("\" \"") + imageFolderOf(request) + QLatin1Char('"');
 }
 
-UpdateService::UpdateService(devlink::DeviceLink &link, QObject *parent) : QObject(parent), m_link(link)
+// What each stage does, in the order of the stage table.
+const UpdateService::Step UpdateService::kSteps[] = {
+    {UpdateStage::Checking, &UpdateService::check},
+    {UpdateStage::PreparingWine, &UpdateService::prepareWine, nullptr, &UpdateService::withoutWine},
+    {UpdateStage::Building, &UpdateService::build, &UpdateService::reusesImage},
+    {UpdateStage::History, &UpdateService::keepHistory},
+    {UpdateStage::OpeningPort, &UpdateService::openPort},
+    {UpdateStage::WaitingForBootLoader, &UpdateService::waitForBootLoader},
+    {UpdateStage::ReleasingPort, &UpdateService::releasePort},
+    {UpdateStage::StartingUpdater, &UpdateService::startUpdater},
+    {UpdateStage::UpdaterRunning, &UpdateService::waitForUpdater},
+    {UpdateStage::ReadingBack, &UpdateService::readBack},
+};
+
+UpdateService::UpdateService(devlink::DeviceLink &link, QObject *parent)
+    : QObject(parent), m_link(link), m_updater(this), m_winePreparation(this)
 {
     qRegisterMetaType<app::UpdateOutcome>();
+    Q_ASSERT(std::size(kSteps) == updateStages().size());
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &UpdateService::advance);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (const auto next = std::exchange(m_next, nullptr))
+            (this->*next)();
+    });
+    connect(&m_updater, &UpdaterRun::line, this, &UpdateService::updaterOutput);
+    connect(&m_updater, &UpdaterRun::started, this, [this] {
+        if (m_running && m_stage == UpdateStage::StartingUpdater)
+            runStage(m_stageIndex + 1);
+    });
+    connect(&m_updater, &UpdaterRun::timedOut, this, [this] {
+        if (!m_running || m_stage != UpdateStage::UpdaterRunning)
+            return;
+        UpdateOutcome o = outcome(Status::UpdaterStillRunning, QStringLiteral("Mes_Updater_Still_Running"));
+        o.commandLine = m_commandLine;
+        finish(o);
+    });
+    connect(&m_updater, &UpdaterRun::ended, this, &UpdateService::updaterEndedWith);
+    connect(&m_winePreparation, &WinePreparation::finished, this, &UpdateService::winePrepared);
 }
 
-UpdateService::~UpdateService()
-{
-    if (updaterRunning()) {
-        // A QProcess destroyed with its child kills the child: let go of it
-        // instead, for the rest of the program's life.
-        m_process->disconnect(this);
-        m_process->setParent(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_ignore_object(static_cast<QProcess *>(m_process));
-#endif
-    }
-}
-
-bool UpdateService::updaterRunning() const
-{
-    return m_process && m_process->state() != QProcess::NotRunning;
-}
-
-qint64 UpdateService::updaterElapsedMs() const
-{
-    return m_updaterClock.isValid() ? m_updaterClock.elapsed() : -1;
-}
+UpdateService::~UpdateService() = default;
 
 bool UpdateService::start(const UpdateRequest &request)
 {
@@ -239,12 +184,10 @@ bool UpdateService::start(const UpdateRequest &request)
     ++m_run;
     m_running = true;
     m_updaterLaunched = false;
-    m_attempt = 0;
-    m_readAttempt = 0;
     m_historyEntry.clear();
-    m_commandLine.clear();
-    m_updaterClock.invalidate();
-    schedule(Step::Preflight, 0);
+    // Announced from the event loop, never from inside this call.
+    m_stageIndex = -1;
+    nextStage();
     return true;
 }
 
@@ -252,11 +195,9 @@ void UpdateService::cancel()
 {
     if (!canCancel())
         return;
-    m_timer.stop();
     // Closed whatever the stage: a port left open would keep the updater of a
     // next attempt out.
-    m_link.closeLink();
-    finish(outcome(Status::Cancelled, {}));
+    finishWithLink(outcome(Status::Cancelled, {}));
 }
 
 UpdateOutcome UpdateService::runBlocking(const UpdateRequest &request)
@@ -274,85 +215,65 @@ UpdateOutcome UpdateService::runBlocking(const UpdateRequest &request)
     return result;
 }
 
-void UpdateService::schedule(Step step, int ms)
+void UpdateService::runStage(qsizetype index)
 {
-    m_next = step;
+    if (index >= qsizetype(std::size(kSteps)))
+        return;
+    const Step &step = kSteps[index];
+    Q_ASSERT(step.stage == updateStages()[index].stage);
+    m_stageIndex = index;
+    if (step.needless && (this->*step.needless)())
+        return runStage(index + 1);
+    if (step.skipped && (this->*step.skipped)()) {
+        emit stageSkipped(step.stage);
+        return nextStage();
+    }
+    const quint64 run = m_run;
+    m_stage = step.stage;
+    emit stageStarted(step.stage);
+    // A listener may have cancelled the run.
+    if (m_running && m_run == run)
+        (this->*step.run)();
+}
+
+void UpdateService::nextStage()
+{
+    after(0, &UpdateService::runNextStage);
+}
+
+void UpdateService::runNextStage()
+{
+    runStage(m_stageIndex + 1);
+}
+
+void UpdateService::after(int ms, void (UpdateService::*next)())
+{
+    m_next = next;
     m_timer.start(std::max(0, ms));
 }
 
-void UpdateService::advance()
-{
-    switch (m_next) {
-    case Step::Preflight:
-        preflight();
-        break;
-    case Step::Build:
-        build();
-        break;
-    case Step::OpenPort:
-        openPort();
-        break;
-    case Step::ProbeAnswer:
-        probeAnswer();
-        break;
-    case Step::BootWaitOver:
-        if (m_attempt < kBootAttempts) {
-            probe();
-        } else {
-            m_link.closeLink();
-            finish(outcome(Status::NotInBootLoader, QStringLiteral("Error_Dev_Boot")));
-        }
-        break;
-    case Step::ReleaseAgain:
-        m_link.closeLink();
-        schedule(Step::StartUpdater, m_timings.releasePauseMs);
-        break;
-    case Step::StartUpdater:
-        m_commandLine = m_launch.throughWine ? launchCommandLine(m_launch) : updaterCommandLine(m_request);
-        if (!beginStage(UpdateStage::StartingUpdater))
-            return;
-        schedule(Step::LaunchUpdater, m_timings.releasePauseMs);
-        break;
-    case Step::LaunchUpdater:
-        launchUpdater();
-        break;
-    case Step::UpdaterTimeout: {
-        UpdateOutcome o = outcome(Status::UpdaterStillRunning, QStringLiteral("Mes_Updater_Still_Running"));
-        o.commandLine = m_commandLine;
-        m_updaterReportedRunning = true;
-        finish(o);
-        break;
-    }
-    case Step::ReadBackOpen:
-        readBackOpen();
-        break;
-    case Step::ReadBackAnswer:
-        readBackAnswer();
-        break;
-    }
-}
-
-bool UpdateService::beginStage(UpdateStage stage)
+bool UpdateService::announceAttempt(void (UpdateService::*signal)(int, int), int attempt, int of)
 {
     const quint64 run = m_run;
-    m_stage = stage;
-    emit stageStarted(stage);
-    return stillCurrent(run);
-}
-
-bool UpdateService::stillCurrent(quint64 run) const
-{
+    emit(this->*signal)(attempt, of);
     return m_running && m_run == run;
 }
 
 void UpdateService::finish(UpdateOutcome o)
 {
     m_timer.stop();
+    m_next = nullptr;
     m_running = false;
     o.stage = m_stage;
     o.device = m_request.device;
     completeHistory(o);
     emit finished(o);
+}
+
+void UpdateService::finishWithLink(UpdateOutcome o)
+{
+    m_link.closeLink();
+    finish(o);
 }
 
 void UpdateService::completeHistory(UpdateOutcome &o)
@@ -384,30 +305,22 @@ void UpdateService::completeHistory(UpdateOutcome &o)
         o.detail += (o.detail.isEmpty() ? QString() : QStringLiteral("\n")) + error;
 }
 
-void UpdateService::failInBootLoop(UpdateOutcome o)
+// Checking: everything the update needs is there before the device is touched.
+void UpdateService::check()
 {
-    m_link.closeLink();
-    finish(o);
-}
-
-void UpdateService::preflight()
-{
-    if (!beginStage(UpdateStage::Checking))
-        return;
-    if (updaterRunning()) {
+    if (m_updater.isRunning()) {
         // The one left running still holds the port and the device.
         UpdateOutcome o = outcome(Status::UpdaterStillRunning, QStringLiteral("Mes_Updater_Still_Running"));
         o.commandLine = m_commandLine;
-        finish(o);
-        return;
+        return finish(o);
     }
+    m_commandLine.clear();
     if (!m_request.firmware && !m_request.configuration)
         return finish(outcome(Status::NoOption, QStringLiteral("Error_Firm_Conf")));
     // The updater would read such a name as one of its options.
     if (m_request.portName.startsWith(u'-'))
         return finish(
             outcome(Status::PortNameRefused, QStringLiteral("Error_Port_Name"), m_request.portName));
-    // Nothing touches the device before everything it needs is there.
     if (std::optional<UpdateOutcome> fault = updaterFault(m_request))
         return finish(*fault);
     if (m_request.firmware && !QFileInfo(firmwareOf(m_request)).isFile())
@@ -429,24 +342,44 @@ void UpdateService::preflight()
     m_launch = planUpdaterLaunch(QFileInfo(updaterOf(m_request)).absoluteFilePath(), m_request.portName,
                                  actionPieces(m_request), {firmwareOf(m_request), imageFolderOf(m_request)});
     if (!m_launch.ok())
-        return finish(outcome(Status::WineMissing, m_launch.errorKey, m_launch.errorDetail));
-    schedule(Step::Build, 0);
+        return finish(
+            outcome(m_launch.errorKey == u"Error_Wine_Missing" ? Status::WineMissing : Status::WineCannotRun,
+                    m_launch.errorKey, m_launch.errorDetail));
+    if (!m_launch.throughWine)
+        m_commandLine = updaterCommandLine(m_request);
+    nextStage();
 }
 
+// PreparingWine, for a Windows updater outside Windows: wine gets ready (the
+// first time it creates its prefix, which takes seconds) and gives the
+// files' Windows paths; then the port gets its COM name. Still before the
+// device is touched.
+void UpdateService::prepareWine()
+{
+    m_winePreparation.start(m_launch, m_timings.winePrepareTimeoutMs);
+}
+
+void UpdateService::winePrepared(const QStringList &windowsPaths, const QString &errorKey,
+                                 const QString &detail)
+{
+    if (!m_running || m_stage != UpdateStage::PreparingWine)
+        return;
+    if (!errorKey.isEmpty())
+        return finish(outcome(Status::WineNotReady, errorKey, detail));
+    if (!finishWineLaunch(m_launch, windowsPaths))
+        return finish(outcome(Status::NoComName, m_launch.errorKey, m_launch.errorDetail));
+    m_commandLine = launchCommandLine(m_launch);
+    nextStage();
+}
+
+// Building: the image of the configuration as it was loaded and checked,
+// written as the window writes it. Left out for the next device of a series.
 void UpdateService::build()
 {
-    if (m_request.reuseImage) {
-        // The image the last update built stays as it is, its time included.
-        emit stageSkipped(UpdateStage::Building);
-        return schedule(Step::OpenPort, 0);
-    }
-    if (!beginStage(UpdateStage::Building))
-        return;
-    // The image of the configuration as it was loaded and checked, written
-    // as the window writes it: an older file that lacks elements builds as
-    // the window would build it after its next save, and the file on disk is
-    // read only once and never changed. A file the window has just saved is
-    // already in that form, and its parsed tree is compiled as it is.
+    // An older file that lacks elements builds as the window would build it
+    // after its next save, and the file on disk is read only once and never
+    // changed. A file the window has just saved is already in that form, and
+    // its parsed tree is compiled as it is.
     const QString shown = QDir::toNativeSeparators(m_request.configurationFolder +
                                                    QLatin1String(image::kConfigurationFileName));
     const QString imagePath = image::imagePathFor(m_request.configurationFolder);
@@ -458,14 +391,13 @@ void UpdateService::build()
         m_configurationBytes.clear(); // nothing to repeat
         return finish(outcome(Status::BuildFailed, {}, built.error));
     }
-    schedule(Step::OpenPort, 0);
+    nextStage();
 }
 
+// History: the configuration and exactly the bytes the updater will read.
+// Nothing goes to the device that the history cannot show afterwards.
 void UpdateService::keepHistory()
 {
-    if (!beginStage(UpdateStage::History))
-        return;
-    // Exactly the bytes the updater will read.
     QFile image(image::imagePathFor(m_request.configurationFolder));
     if (!image.open(QIODevice::ReadOnly))
         return finish(outcome(Status::BuildFailed, {},
@@ -477,37 +409,38 @@ void UpdateService::keepHistory()
     const std::optional<QString> name =
         UpdateHistory(m_request.configurationFolder)
             .begin(QDateTime::currentDateTime(), m_configurationBytes, bytes, &error);
-    // Nothing goes to the device that the history cannot show afterwards.
     if (!name)
         return finish(outcome(Status::HistoryFailed, QStringLiteral("Error_History_Write"), error));
     m_historyEntry = *name;
+    nextStage();
 }
 
+// OpeningPort: the port list's name stays the last port used, even when the
+// boot loop fails.
 void UpdateService::openPort()
 {
-    keepHistory();
-    if (!m_running)
-        return;
-    if (!beginStage(UpdateStage::OpeningPort))
-        return;
     if (const auto error = m_link.openPort(m_request.portName))
         return finish(outcome(Status::PortNotOpened, devlink::openFailureKey(error->code()), error->text()));
-    if (!beginStage(UpdateStage::WaitingForBootLoader))
-        return;
+    nextStage();
+}
+
+// WaitingForBootLoader: at most kBootAttempts probes, each not answered by
+// the boot loader followed by a boot request and the wait while the device
+// restarts into it. The last request is not probed any more.
+void UpdateService::waitForBootLoader()
+{
+    m_attempt = 0;
     probe();
 }
 
 void UpdateService::probe()
 {
-    ++m_attempt;
-    const quint64 run = m_run;
-    emit attemptStarted(m_attempt, kBootAttempts);
-    if (!stillCurrent(run))
+    if (!announceAttempt(&UpdateService::attemptStarted, ++m_attempt, kBootAttempts))
         return;
     if (const QString error = m_link.sendBootProbe(); !error.isEmpty())
-        return failInBootLoop(outcome(Status::PortFailed, QStringLiteral("Error_Port_Lost"), error));
+        return finishWithLink(outcome(Status::PortFailed, QStringLiteral("Error_Port_Lost"), error));
     m_probeClock.start();
-    schedule(Step::ProbeAnswer, kProbePollMs);
+    after(kProbePollMs, &UpdateService::probeAnswer);
 }
 
 void UpdateService::probeAnswer()
@@ -515,94 +448,93 @@ void UpdateService::probeAnswer()
     const qint64 waited = m_probeClock.elapsed();
     if (!m_link.bootAnswerComplete()) {
         if (waited < kProbePauseMs)
-            return schedule(Step::ProbeAnswer, kProbePollMs);
+            return after(kProbePollMs, &UpdateService::probeAnswer);
         if (!m_link.bootAnswerStarted())
-            return notInBootLoader();
+            return requestBootLoader();
         if (waited < 2 * kProbePauseMs)
-            return schedule(Step::ProbeAnswer, kProbePollMs);
+            return after(kProbePollMs, &UpdateService::probeAnswer);
     }
     const devlink::BootAnswer answer = m_link.readBootAnswer();
     if (!answer.portError.isEmpty())
-        return failInBootLoop(
+        return finishWithLink(
             outcome(Status::PortFailed, QStringLiteral("Error_Port_Lost"), answer.portError));
     if (!answer.inBootLoader)
-        return notInBootLoader();
-    release();
-}
-
-void UpdateService::notInBootLoader()
-{
-    if (const QString error = m_link.sendBootRequest(); !error.isEmpty())
-        return failInBootLoop(outcome(Status::PortFailed, QStringLiteral("Error_Port_Lost"), error));
-    // The device restarts into its boot loader meanwhile.
-    schedule(Step::BootWaitOver,
-             m_timings.bootRequestPauseMs + m_timings.bootWaitSteps * m_timings.bootWaitStepMs);
-}
-
-void UpdateService::release()
-{
+        return requestBootLoader();
     // The updater opens the port itself: it must be free first.
     m_link.closeLink();
-    if (!beginStage(UpdateStage::ReleasingPort))
-        return;
-    schedule(Step::ReleaseAgain, m_timings.releasePauseMs);
+    nextStage();
+}
+
+void UpdateService::requestBootLoader()
+{
+    if (const QString error = m_link.sendBootRequest(); !error.isEmpty())
+        return finishWithLink(outcome(Status::PortFailed, QStringLiteral("Error_Port_Lost"), error));
+    // The device restarts into its boot loader meanwhile.
+    after(m_timings.bootRequestPauseMs + m_timings.bootWaitSteps * m_timings.bootWaitStepMs,
+          &UpdateService::bootWaitOver);
+}
+
+void UpdateService::bootWaitOver()
+{
+    if (m_attempt < kBootAttempts)
+        return probe();
+    finishWithLink(outcome(Status::NotInBootLoader, QStringLiteral("Error_Dev_Boot")));
+}
+
+// ReleasingPort: closed once more after a pause, and a pause after that.
+void UpdateService::releasePort()
+{
+    m_link.closeLink();
+    after(m_timings.releasePauseMs, &UpdateService::releaseAgain);
+}
+
+void UpdateService::releaseAgain()
+{
+    m_link.closeLink();
+    after(m_timings.releasePauseMs, &UpdateService::runNextStage);
+}
+
+// StartingUpdater: a last pause, then the updater; its start begins the next
+// stage, a failure to start ends the update.
+void UpdateService::startUpdater()
+{
+    after(m_timings.releasePauseMs, &UpdateService::launchUpdater);
 }
 
 void UpdateService::launchUpdater()
 {
     m_updaterLaunched = true;
-    m_tail = OutputTail();
-    auto *process = new QProcess(this);
-    m_process = process;
-    m_updaterReportedRunning = false;
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    // An updater that asks for input gets none at once instead of waiting.
-    process->setStandardInputFile(QProcess::nullDevice());
-    connect(process, &QProcess::readyReadStandardOutput, this, &UpdateService::readUpdaterOutput);
-    connect(process, &QProcess::started, this, [this] {
-        m_updaterClock.start();
-        // The timeout first: a listener may not stop this stage.
-        schedule(Step::UpdaterTimeout, m_timings.updaterTimeoutMs);
-        (void)beginStage(UpdateStage::UpdaterRunning);
-    });
-    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart && process == m_process)
-            updaterStartFailed();
-    });
-    connect(process, &QProcess::finished, this, [this, process] {
-        if (process == m_process)
-            updaterFinished();
-    });
-    process->setProcessEnvironment(m_launch.environment);
-    process->start(m_launch.program, m_launch.arguments);
+    m_updater.start(m_launch, m_timings.updaterTimeoutMs,
+                    isSignalConnected(QMetaMethod::fromSignal(&UpdateService::updaterOutput)));
 }
 
-void UpdateService::updaterStartFailed()
+// UpdaterRunning ends with the updater (updaterEndedWith) or with its
+// time-out, which leaves it running and reports it when it ends.
+void UpdateService::updaterEndedWith(const UpdaterResult &result)
 {
-    UpdateOutcome o =
-        outcome(Status::UpdaterFailed, QStringLiteral("Error_Updater_Failed"), m_process->errorString());
-    o.commandLine = m_commandLine;
-    m_process->deleteLater();
-    m_process = nullptr;
+    UpdateOutcome o = updaterEndOutcome(result);
+    const bool ofThisRun =
+        m_running && (m_stage == UpdateStage::StartingUpdater || m_stage == UpdateStage::UpdaterRunning);
+    if (!ofThisRun) {
+        emit updaterEnded(o);
+        return;
+    }
+    if (o.status == Status::Updated)
+        return nextStage();
+    // A port that went away under the updater: the cable, not the updater.
+    if (result.end != UpdaterResult::End::FailedToStart &&
+        !QFileInfo::exists(devlink::devicePath(m_request.portName))) {
+        o.status = Status::PortFailed;
+        o.key = QStringLiteral("Error_Port_Lost");
+    }
     finish(o);
 }
 
-void UpdateService::readUpdaterOutput()
-{
-    if (!m_process)
-        return;
-    const QByteArray bytes = m_process->readAll();
-    if (isSignalConnected(QMetaMethod::fromSignal(&UpdateService::updaterOutput)))
-        m_tail.append(bytes, [this](const QString &line) { emit updaterOutput(line); });
-    else
-        m_tail.append(bytes);
-}
-
-UpdateOutcome UpdateService::updaterEndOutcome() const
+UpdateOutcome UpdateService::updaterEndOutcome(const UpdaterResult &result) const
 {
     UpdateOutcome o;
     o.commandLine = m_commandLine;
-    if (m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0) {
+    if (result.ok()) {
         o.status = Status::Updated;
         o.key = QStringLiteral("Mes_Update_Done");
         o.exitCode = 0;
@@ -610,49 +542,39 @@ UpdateOutcome UpdateService::updaterEndOutcome() const
     }
     o.status = Status::UpdaterFailed;
     o.key = QStringLiteral("Error_Updater_Failed");
-    o.exitCode = m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
+    if (!result.wineFailure.isEmpty() && result.end == UpdaterResult::End::Exited) {
+        // Whatever its exit code: wine's launcher often ends with 0 after its program failed to load.
+        o.key = QStringLiteral("Error_Wine_Failed");
+        o.exitCode = result.exitCode;
+        o.detail = QStringLiteral("Exit code %1").arg(result.exitCode);
+        if (!m_updater.tail().lines().contains(result.wineFailure))
+            o.detail += QLatin1Char('\n') + result.wineFailure;
+        o.detail += QLatin1Char('\n') + m_updater.tail().text();
+        return o;
+    }
+    if (result.end == UpdaterResult::End::FailedToStart) {
+        o.detail = result.errorString;
+        return o;
+    }
+    o.exitCode = result.end == UpdaterResult::End::Exited ? result.exitCode : -1;
     o.detail = o.exitCode >= 0 ? QStringLiteral("Exit code %1").arg(o.exitCode)
                                : QStringLiteral("The update program crashed");
-    if (const QString tail = m_tail.text(); !tail.isEmpty())
+    if (const QString tail = m_updater.tail().text(); !tail.isEmpty())
         o.detail += QLatin1Char('\n') + tail;
     return o;
 }
 
-void UpdateService::updaterFinished()
+// ReadingBack: the device's status, a few times a pause apart while it
+// restarts; an answer tells what it runs now.
+void UpdateService::readBack()
 {
-    readUpdaterOutput();
-    if (isSignalConnected(QMetaMethod::fromSignal(&UpdateService::updaterOutput)))
-        m_tail.finish([this](const QString &line) { emit updaterOutput(line); });
-    else
-        m_tail.finish();
-    UpdateOutcome o = updaterEndOutcome();
-    m_process->deleteLater();
-    m_process = nullptr;
-    if (std::exchange(m_updaterReportedRunning, false)) {
-        emit updaterEnded(o);
-        return;
-    }
-    if (o.status == Status::Updated) {
-        m_timer.stop();
-        if (!beginStage(UpdateStage::ReadingBack))
-            return;
-        m_readAttempt = 0;
-        return schedule(Step::ReadBackOpen, m_timings.readBackDelayMs);
-    }
-    // A port that went away under the updater: the cable, not the updater.
-    if (!QFileInfo::exists(devlink::devicePath(m_request.portName))) {
-        o.status = Status::PortFailed;
-        o.key = QStringLiteral("Error_Port_Lost");
-    }
-    finish(o);
+    m_readAttempt = 0;
+    after(m_timings.readBackDelayMs, &UpdateService::readBackOpen);
 }
 
 void UpdateService::readBackOpen()
 {
-    ++m_readAttempt;
-    const quint64 run = m_run;
-    emit readBackAttemptStarted(m_readAttempt, kReadBackAttempts);
-    if (!stillCurrent(run))
+    if (!announceAttempt(&UpdateService::readBackAttemptStarted, ++m_readAttempt, kReadBackAttempts))
         return;
     if (const auto error = m_link.openPort(m_request.portName)) {
         const bool gone = !QFileInfo::exists(devlink::devicePath(m_request.portName));
@@ -663,13 +585,13 @@ void UpdateService::readBackOpen()
     if (const QString error = m_link.sendStatusRequest(); !error.isEmpty())
         return readBackFailed(QStringLiteral("Error_Port_Lost"), error.trimmed());
     m_probeClock.start();
-    schedule(Step::ReadBackAnswer, kProbePollMs);
+    after(kProbePollMs, &UpdateService::readBackAnswer);
 }
 
 void UpdateService::readBackAnswer()
 {
     if (!m_link.statusAnswerComplete() && m_probeClock.elapsed() < kStatusPauseMs)
-        return schedule(Step::ReadBackAnswer, kProbePollMs);
+        return after(kProbePollMs, &UpdateService::readBackAnswer);
     const devlink::StatusAnswer answer = m_link.readStatusAnswer();
     if (!answer.portError.isEmpty())
         return readBackFailed(QStringLiteral("Error_Port_Lost"), answer.portError.trimmed());
@@ -692,7 +614,7 @@ void UpdateService::readBackFailed(const QString &reasonKey, const QString &deta
 {
     m_link.closeLink();
     if (m_readAttempt < kReadBackAttempts)
-        return schedule(Step::ReadBackOpen, m_timings.readBackRetryMs);
+        return after(m_timings.readBackRetryMs, &UpdateService::readBackOpen);
     UpdateOutcome o = outcome(Status::UpdatedNoReadBack, QStringLiteral("Mes_Update_No_Read_Back"), detail);
     o.reasonKey = reasonKey;
     o.exitCode = 0;

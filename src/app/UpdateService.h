@@ -7,20 +7,21 @@
 #pragma once
 
 #include "app/OutputTail.h"
+#include "app/UpdateOutcome.h"
+#include "app/UpdateStages.h"
 #include "app/UpdaterLaunch.h"
+#include "app/UpdaterRun.h"
+#include "app/WinePreparation.h"
 #include "config/Configuration.h"
 #include "config/XmlTree.h"
 #include "link/DeviceLink.h"
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <optional>
-
-class QProcess;
 
 namespace app {
 
@@ -38,8 +39,9 @@ struct UpdateTimings
     int bootWaitSteps = 30;
     int releasePauseMs = 500; // after each close of the port, and before the updater starts
     int updaterTimeoutMs = 150000;
-    int readBackDelayMs = 2000; // after the updater, before the port is opened again
-    int readBackRetryMs = 1000; // between the status reads of the read-back
+    int readBackDelayMs = 2000;        // after the updater, before the port is opened again
+    int readBackRetryMs = 1000;        // between the status reads of the read-back
+    int winePrepareTimeoutMs = 120000; // winepath, which creates the wine prefix the first time
 };
 
 struct UpdateRequest
@@ -57,60 +59,6 @@ struct UpdateRequest
     int device = 0; // the running number of the device in its series, for the log; 0 for none
 };
 
-enum class UpdateStage {
-    Checking,
-    Building,
-    History,
-    OpeningPort,
-    WaitingForBootLoader,
-    ReleasingPort,
-    StartingUpdater,
-    UpdaterRunning,
-    ReadingBack
-};
-
-// The message key that names a stage, in the step list and after "Stage:".
-QString stageKey(UpdateStage stage);
-
-struct UpdateOutcome
-{
-    enum class Status {
-        Updated,         // the updater ended with exit code 0
-        NoOption,        // neither firmware nor configuration chosen
-        UpdaterMissing,  // nothing at the updater's path
-        WineMissing,     // the updater is a Windows program and wine is not installed
-        FirmwareMissing, // Master/Sim58193.sim is not there
-        BuildFailed,     // the configuration could not be read, or the image not built or written
-        PortNotOpened,
-        NotInBootLoader, // no answer from the boot loader after every attempt
-        PortFailed,      // the port failed or went away: key Error_Port_Lost, in `stage`
-        Cancelled,
-        UpdaterFailed,        // it did not start, or ended with another code
-        UpdaterStillRunning,  // still running when the wait ended; the service keeps it
-        PortNameRefused,      // a port name the updater would take for an option
-        UpdaterNotExecutable, // the updater's file may not be run
-        UpdaterNotAFile,      // a folder or a special file stands at the updater's path
-        ConfigurationRefused, // the checks of a save refuse the saved configuration
-        UpdatedNoReadBack,    // the updater ended with exit code 0, the device did not answer afterwards
-        HistoryFailed,        // the history could not be written: nothing was sent
-    };
-    Status status = Status::Updated;
-    QString key;    // the message text to show
-    QString detail; // the builder's or the port's error, the exit code and the updater's last lines
-    int row = 0;    // ConfigurationRefused: the refused table row, from 1; 0 for none
-    int exitCode = -1;
-    QString commandLine;
-    UpdateStage stage = UpdateStage::Checking; // the stage the update ended in
-    QString reasonKey;                         // UpdatedNoReadBack: why the read-back failed (a message key)
-    QString firmwareVersion;                   // read back after the update
-    QString deviceClock;                       // read back with it
-    QString historyEntry;                      // the entry kept in the history; empty when none was kept
-    int device = 0;                            // as requested
-    bool updated() const { return status == Status::Updated; }
-    // Nothing was sent to the device and the port was not opened.
-    bool deviceUntouched() const;
-};
-
 // The command line of the updater as one text, for display only: port, the
 // firmware and the configuration pieces, the quoted firmware path and the
 // quoted image folder.
@@ -121,8 +69,8 @@ class UpdateService : public QObject
     Q_OBJECT
 public:
     explicit UpdateService(devlink::DeviceLink &link, QObject *parent = nullptr);
-    // An updater still running is left running: stopping it while it writes
-    // could leave the device without a working firmware.
+    // An updater still running is waited for, never stopped: stopping it
+    // while it writes could leave the device without a working firmware.
     ~UpdateService() override;
 
     // The pauses of the update; tests shorten them.
@@ -140,14 +88,14 @@ public:
     bool canCancel() const { return m_running && !m_updaterLaunched; }
     UpdateStage stage() const { return m_stage; }
     // An updater of this service has not ended yet, even after finished().
-    bool updaterRunning() const;
+    bool updaterRunning() const { return m_updater.isRunning(); }
 
     // The updater's command line as shown, from StartingUpdater on.
     const QString &commandLine() const { return m_commandLine; }
-    // Since the updater started; -1 before.
-    qint64 updaterElapsedMs() const;
+    // Since the updater of this run started; -1 before.
+    qint64 updaterElapsedMs() const { return m_updaterLaunched ? m_updater.elapsedMs() : -1; }
     // The updater's last lines, at most OutputTail::kMaxLines.
-    const OutputTail &updaterOutputTail() const { return m_tail; }
+    const OutputTail &updaterOutputTail() const { return m_updater.tail(); }
 
     // Runs an update to its end in a local event loop: for the command line.
     UpdateOutcome runBlocking(const UpdateRequest &request);
@@ -166,45 +114,55 @@ signals:
     void readBackAttemptStarted(int attempt, int of);
 
 private:
-    enum class Step {
-        Preflight,
-        Build,
-        OpenPort,
-        ProbeAnswer,
-        BootWaitOver,
-        ReleaseAgain,
-        StartUpdater,
-        LaunchUpdater,
-        UpdaterTimeout,
-        ReadBackOpen,
-        ReadBackAnswer
+    // What a stage does; when this run leaves it out (said with
+    // stageSkipped); when this kind of update has no use for it (not said).
+    struct Step
+    {
+        UpdateStage stage;
+        void (UpdateService::*run)();
+        bool (UpdateService::*skipped)() const = nullptr;
+        bool (UpdateService::*needless)() const = nullptr;
     };
+    static const Step kSteps[];
 
-    void schedule(Step step, int ms);
-    void advance();
-    // Announces a stage; false when a listener cancelled the run meanwhile.
-    [[nodiscard]] bool beginStage(UpdateStage stage);
-    bool stillCurrent(quint64 run) const;
+    // The stages, run in the order of the stage table.
+    void runStage(qsizetype index);
+    void nextStage();
+    void runNextStage();
+    // Goes on with `next` after `ms`, unless the run ends first.
+    void after(int ms, void (UpdateService::*next)());
+    // Announces an attempt; false when a listener cancelled the run meanwhile.
+    [[nodiscard]] bool announceAttempt(void (UpdateService::*signal)(int, int), int attempt, int of);
     void finish(UpdateOutcome outcome);
-    void failInBootLoop(UpdateOutcome outcome);
+    void finishWithLink(UpdateOutcome outcome);
 
-    void preflight();
+    // The steps of the stages.
+    void check();
+    bool withoutWine() const { return !m_launch.throughWine; }
+    void prepareWine();
+    void winePrepared(const QStringList &windowsPaths, const QString &errorKey, const QString &detail);
+    bool reusesImage() const { return m_request.reuseImage; }
     void build();
+    void keepHistory();
     void openPort();
+    void waitForBootLoader();
     void probe();
     void probeAnswer();
-    void notInBootLoader();
-    void release();
+    void requestBootLoader();
+    void bootWaitOver();
+    void releasePort();
+    void releaseAgain();
+    void startUpdater();
     void launchUpdater();
-    void updaterStartFailed();
-    void updaterFinished();
-    void readUpdaterOutput();
-    UpdateOutcome updaterEndOutcome() const;
-    void keepHistory();
-    void completeHistory(UpdateOutcome &outcome);
+    void waitForUpdater() {}
+    void updaterEndedWith(const UpdaterResult &result);
+    void readBack();
     void readBackOpen();
     void readBackAnswer();
     void readBackFailed(const QString &reasonKey, const QString &detail);
+
+    UpdateOutcome updaterEndOutcome(const UpdaterResult &result) const;
+    void completeHistory(UpdateOutcome &outcome);
 
     devlink::DeviceLink &m_link;
     UpdateTimings m_timings;
@@ -214,23 +172,20 @@ private:
     config::XmlParseResult m_document;     // the file that was checked, parsed once
     QString m_historyEntry;                // the entry of this run, until it is completed
     QString m_imageSha256;
-    int m_readAttempt = 0;
     UpdaterLaunch m_launch; // how the updater is started, decided in the first stage
     QTimer m_timer;
-    Step m_next = Step::Preflight;
+    void (UpdateService::*m_next)() = nullptr;
+    qsizetype m_stageIndex = 0;
     UpdateStage m_stage = UpdateStage::Checking;
     bool m_running = false;
-    quint64 m_run = 0; // counts the runs started, so a step can tell it was cancelled under it
-    bool m_updaterLaunched = false;
-    bool m_updaterReportedRunning = false; // finished() said UpdaterStillRunning; updaterEnded() follows
+    quint64 m_run = 0;              // counts the runs started, so a step can tell it was cancelled under it
+    bool m_updaterLaunched = false; // in this run
     int m_attempt = 0;
+    int m_readAttempt = 0;
     QElapsedTimer m_probeClock;
     QString m_commandLine;
-    QPointer<QProcess> m_process;
-    QElapsedTimer m_updaterClock;
-    OutputTail m_tail;
+    UpdaterRun m_updater;
+    WinePreparation m_winePreparation;
 };
 
 } // namespace app
-
-Q_DECLARE_METATYPE(app::UpdateOutcome)

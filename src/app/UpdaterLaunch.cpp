@@ -12,7 +12,6 @@ namespace {
 
 // Wine maps COM1 ... COM256.
 constexpr int kComPorts = 256;
-constexpr int kWinepathTimeoutMs = 120000;
 
 QString findProgram(const QString &name, const QProcessEnvironment &environment)
 {
@@ -26,42 +25,6 @@ QString winePrefix(const QProcessEnvironment &environment)
     if (!prefix.isEmpty())
         return prefix;
     return environment.value(QStringLiteral("HOME"), QDir::homePath()) + QStringLiteral("/.wine");
-}
-
-// What winepath gives for a path outside the drive_c tree, for when it cannot run.
-QString driveZ(const QString &path)
-{
-    return QStringLiteral("Z:") + QString(path).replace(u'/', u'\\');
-}
-
-// winepath -w for every path at once, one line each. It also creates the
-// prefix when there is none yet, before any link goes into it: wine makes
-// the drive links of a new prefix only when it creates dosdevices/ itself.
-QStringList windowsPaths(const QString &winepath, const QStringList &paths,
-                         const QProcessEnvironment &environment)
-{
-    QStringList converted;
-    if (!winepath.isEmpty()) {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(winepath, QStringList{QStringLiteral("-w")} + paths);
-        if (process.waitForFinished(kWinepathTimeoutMs) && process.exitStatus() == QProcess::NormalExit &&
-            process.exitCode() == 0) {
-            converted = QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n');
-            for (QString &line : converted)
-                line.remove(u'\r');
-            converted.removeAll(QString());
-        } else {
-            process.kill();
-            process.waitForFinished(1000);
-        }
-    }
-    if (converted.size() != paths.size()) {
-        converted.clear();
-        for (const QString &path : paths)
-            converted << driveZ(path);
-    }
-    return converted;
 }
 
 QString devicePath(const QString &port)
@@ -115,8 +78,7 @@ QString quoted(const QString &argument)
 
 bool isWindowsProgram(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
+    return readUpdaterKind(path).windows();
 }
 
 UpdaterLaunch planUpdaterLaunch(const QString &updater, const QString &port, const QStringList &pieces,
@@ -124,37 +86,78 @@ UpdaterLaunch planUpdaterLaunch(const QString &updater, const QString &port, con
 {
     UpdaterLaunch launch;
     launch.environment = environment;
+    launch.workingFolder = QFileInfo(updater).absolutePath();
+    launch.kind = readUpdaterKind(updater);
 #ifndef Q_OS_WIN
-    if (isWindowsProgram(updater)) {
+    if (launch.kind.windows()) {
         launch.throughWine = true;
+        launch.port = port;
+        launch.pieces = pieces;
+        launch.paths = paths;
         const QString wine = findProgram(QStringLiteral("wine"), environment);
+        launch.errorDetail = QDir::toNativeSeparators(updater);
         if (wine.isEmpty()) {
             launch.errorKey = QStringLiteral("Error_Wine_Missing");
-            launch.errorDetail = QDir::toNativeSeparators(updater);
             return launch;
         }
-        // Wine's own notes would bury the updater's last lines.
+        // A wine that cannot run the program would fail only after the
+        // device was put into its boot loader.
+        const WineSupport support = wineSupport(wine);
+        if (!support.runs(launch.kind)) {
+            launch.errorDetail += QStringLiteral(" (%1)").arg(launch.kind.machineName());
+            switch (launch.kind.kind) {
+            case UpdaterKind::Kind::Windows32:
+                launch.errorKey = QStringLiteral("Error_Wine32_Missing");
+                break;
+            case UpdaterKind::Kind::Windows64:
+                launch.errorKey = QStringLiteral("Error_Wine64_Missing");
+                break;
+            default:
+                launch.errorKey = QStringLiteral("Error_Updater_Machine");
+                break;
+            }
+            return launch;
+        }
+        launch.errorDetail.clear();
+        // Only wine's notes on what it has not implemented are left out: its
+        // errors and hints stay with the updater's lines.
         if (!launch.environment.contains(QStringLiteral("WINEDEBUG")))
-            launch.environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-        const QStringList converted =
-            windowsPaths(findProgram(QStringLiteral("winepath"), environment), paths, launch.environment);
-        const QString dosdevices = winePrefix(environment) + QStringLiteral("/dosdevices");
-        QDir().mkpath(dosdevices);
-        const QString device = devicePath(port);
-        const ComLink link = comLinkFor(dosdevices, device);
-        launch.portLink = link.path;
-        launch.portLinkMade = link.made;
+            launch.environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("fixme-all"));
+        launch.winepath = findProgram(QStringLiteral("winepath"), environment);
         launch.program = wine;
-        // Without a free COM name the port goes by its own name; the updater
-        // then reports that it cannot open it.
-        launch.arguments << updater << (link.number ? QStringLiteral("COM%1").arg(link.number) : port)
-                         << pieces << converted;
+        launch.arguments << updater;
         return launch;
     }
 #endif
     launch.program = updater;
     launch.arguments << port << pieces << paths;
     return launch;
+}
+
+bool finishWineLaunch(UpdaterLaunch &launch, const QStringList &windowsPaths)
+{
+    const QString dosdevices = winePrefix(launch.environment) + QStringLiteral("/dosdevices");
+    QDir().mkpath(dosdevices);
+    const ComLink link = comLinkFor(dosdevices, devicePath(launch.port));
+    if (link.number == 0) {
+        launch.errorKey = QStringLiteral("Error_No_Com_Name");
+        launch.errorDetail = QDir::toNativeSeparators(dosdevices);
+        return false;
+    }
+    launch.portLink = link.path;
+    launch.portLinkMade = link.made;
+    // After the updater's own path, which wine takes as it is.
+    launch.arguments = QStringList{launch.arguments.value(0), QStringLiteral("COM%1").arg(link.number)}
+                       << launch.pieces << windowsPaths;
+    return true;
+}
+
+QStringList windowsDrivePaths(const QStringList &paths)
+{
+    QStringList converted;
+    for (const QString &path : paths)
+        converted << QStringLiteral("Z:") + QString(path).replace(u'/', u'\\');
+    return converted;
 }
 
 QString launchCommandLine(const UpdaterLaunch &launch)

@@ -604,6 +604,14 @@ constexpr KeyDef kKeys[] = {
     // The history of a configuration on the Load page, and the CLI's line between devices.
     {u"Mes_History_None", u"No update has been written from this configuration yet.", Group::Messages_Errors, KeyKind::Message},
     {u"Hist_Cancelled", u"Cancelled", Group::Messages_Errors, KeyKind::Message},
+    // The updater checked before the device is touched: wine made ready for it, and what stops it (shown with the updater's path, the dosdevices folder or wine's own lines below).
+    {u"Upd_Step_Wine", u"Prepare wine", Group::Messages_Errors, KeyKind::Message},
+    {u"Error_Wine32_Missing", u"Error! The update program is a 32-bit Windows program, and the wine installed runs only 64-bit programs: wine32 is missing. Install it (Debian, as root: dpkg --add-architecture i386, then apt-get update, then apt-get install wine32:i386) and try again. The device was not touched.", Group::Messages_Errors, KeyKind::Message},
+    {u"Error_Wine64_Missing", u"Error! The update program is a 64-bit Windows program, and the wine installed runs only 32-bit programs: wine64 is missing. Install it (Debian: sudo apt install wine64) and try again. The device was not touched.", Group::Messages_Errors, KeyKind::Message},
+    {u"Error_Updater_Machine", u"Error! The update program is a Windows program for another kind of processor, which wine cannot run on this computer. Ask for the kit's update program for PCs. The device was not touched.", Group::Messages_Errors, KeyKind::Message},
+    {u"Error_Wine_Not_Ready", u"Error! wine could not be started, or did not get ready in time. Run winecfg once in a terminal to see what wine reports, then try again. The device was not touched.", Group::Messages_Errors, KeyKind::Message},
+    {u"Error_No_Com_Name", u"Error! wine has no free COM port name left for the port: COM1 to COM256 are all taken. Remove the links no longer needed from this folder, then try again. The device was not touched:", Group::Messages_Errors, KeyKind::Message},
+    {u"Error_Wine_Failed", u"Error! wine could not run the update program (see wine's lines below), so the device was not updated and may still be in its boot loader. Make wine work, then run the update again.", Group::Messages_Errors, KeyKind::Message},
     // clang-format on
 };
 

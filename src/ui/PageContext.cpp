@@ -1,12 +1,14 @@
 #include "PageContext.h"
 
+#include "app/UpdateService.h"
 #include "lang/LanguageTexts.h"
 
 namespace ui {
 
 PageContext::PageContext(app::Session &session, devlink::DeviceLink &link, const lang::LanguageTexts &texts,
                          MessagePresenter &messages, QWidget *dialogParent)
-    : m_session(session), m_link(link), m_texts(texts), m_messages(messages), m_dialogParent(dialogParent)
+    : m_session(session), m_link(link), m_texts(texts), m_messages(messages), m_dialogParent(dialogParent),
+      m_updateService(std::make_unique<app::UpdateService>(link))
 {
 }
 

@@ -1,7 +1,7 @@
 // What every page of the main window works with: the session (record,
-// workspace), the changed state, the device link, the texts of the current language, the
-// message boxes, the project commands, and the one funnel through which every
-// edit of the configuration passes.
+// workspace), the changed state, the device link and the device update, the
+// texts of the current language, the message boxes, the project commands, and
+// the one funnel through which every edit of the configuration passes.
 #pragma once
 
 #include "app/Session.h"
@@ -13,6 +13,11 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <memory>
+
+namespace app {
+class UpdateService;
+}
 
 namespace lang {
 class LanguageTexts;
@@ -37,6 +42,10 @@ public:
     // New, Load, Save and Save As, and the one save operation.
     ProjectCommands &commands() const { return *m_commands; }
     void setCommands(ProjectCommands *commands) { m_commands = commands; }
+    // The device update, over the device link. It lives as long as the
+    // context, longer than the pages: an update program still running when
+    // the context goes is waited for.
+    app::UpdateService &updateService() const { return *m_updateService; }
 
     // A message text by key, with an optional detail on a line of its own.
     MessageAnswer showMessage(MessageKind kind, const QString &key,
@@ -84,6 +93,7 @@ private:
     MessagePresenter &m_messages;
     QWidget *m_dialogParent;
     ProjectCommands *m_commands = nullptr;
+    std::unique_ptr<app::UpdateService> m_updateService;
     UndoController *m_undo = nullptr;
     QHash<const void *, QPointer<QWidget>> m_fieldControls;
 };

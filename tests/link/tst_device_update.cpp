@@ -679,6 +679,24 @@ private slots:
         QVERIFY(whileRunning.first().startsWith(QLatin1String("updater: port ")));
     }
 
+    // A kit program may open its own files by a relative path: the updater
+    // runs in its own folder, whatever the folder of the program that starts it.
+    void updaterRunsInItsOwnFolder()
+    {
+        Kit kit;
+        kit.setUpdater("#!/bin/sh\n" + QByteArray(kRestartDevice) +
+                       "pwd > \"$(dirname \"$0\")/folder.txt\"\n");
+        DevSim sim({"--boot-after", "0"});
+        devlink::DeviceLink link;
+        const app::UpdateOutcome o = runUpdate(link, kit.request(sim.path(), true, true));
+        QVERIFY2(o.updated(), qPrintable(o.detail));
+        QFile folder(kit.program + QStringLiteral("folder.txt"));
+        QVERIFY(folder.open(QIODevice::ReadOnly));
+        const QString written = QString::fromLocal8Bit(folder.readAll()).trimmed();
+        QCOMPARE(QFileInfo(written).canonicalFilePath(), QFileInfo(kit.program).canonicalFilePath());
+        QVERIFY(QFileInfo(QDir::currentPath()).canonicalFilePath() != QFileInfo(written).canonicalFilePath());
+    }
+
     // A link pulled in any stage gives the lost-connection text and the stage.
     void pulledLinkNamesItsStage_data()
     {

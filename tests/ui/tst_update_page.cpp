@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 using ui::MainWindow;
 
@@ -43,6 +46,7 @@ struct Fixture
             "if [ -f \"$here/block\" ]; then while [ ! -f \"$here/release\" ]; do sleep 0.02; done; fi\n"
             "echo \"updater: failing\"\n"
             "[ -n \"$TRENOV5X_TEST_DEVICE_PID\" ] && kill -USR2 \"$TRENOV5X_TEST_DEVICE_PID\"\n"
+            "touch \"$here/ended\"\n"
             "exit $(cat \"$here/exit_code\" 2>/dev/null || echo 0)\n");
         QFile::setPermissions(folder.path() + QLatin1Char('/') + QLatin1String(app::kUpdaterFileName),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -70,14 +74,17 @@ struct Fixture
     }
     QByteArray updaterArguments() const { return folder.readFile(QStringLiteral("args.txt")); }
     QDialog *dialog() const { return window->findChild<QDialog *>(QStringLiteral("UpdateProgress")); }
-    // The step list's rows as shown, mark first.
+    // The step list's rows as shown, mark first (a row of a stage this
+    // update has no use for, such as preparing wine, is not shown).
     QStringList steps() const
     {
         QStringList rows;
         if (auto *list =
                 dialog() ? dialog()->findChild<QListWidget *>(QStringLiteral("UpdateSteps")) : nullptr)
-            for (int i = 0; i < list->count(); ++i)
-                rows << list->item(i)->text();
+            for (int i = 0; i < list->count(); ++i) {
+                if (!list->item(i)->isHidden())
+                    rows << list->item(i)->text();
+            }
         return rows;
     }
 
@@ -251,14 +258,16 @@ private slots:
     }
 
     // Closing the window while the update program runs asks first; the
-    // answer decides, and closing leaves the program running.
+    // answer decides, and closing lets the program run to its end: the
+    // window is gone only once the program has ended, never killing it.
     void closingDuringAnUpdateAsks()
     {
         Fixture f;
         f.page->setTimings({10, 20, 5, 10, 600, 10, 10});
-        f.folder.writeFile(QStringLiteral("sleep"), "30");
+        f.folder.writeFile(QStringLiteral("block"), "");
         f.tick("CB_WriteConf");
         f.update();
+        QCOMPARE(f.page->lastOutcome().status, app::UpdateOutcome::Status::UpdaterStillRunning);
         QVERIFY(f.page->updaterRunning());
         const qsizetype before = f.boxes.texts().size();
         f.boxes.answers = {ui::MessageAnswer::Cancel};
@@ -267,10 +276,59 @@ private slots:
         QCOMPARE(f.boxes.texts().last(), englishMessage(u"Mes_Close_While_Updating"));
         f.boxes.answers = {ui::MessageAnswer::Yes, ui::MessageAnswer::No}; // close, do not save
         QVERIFY(f.window->close());
-        const QByteArray pid = f.folder.readFile(QStringLiteral("pid")).trimmed();
+        // The program is let go on only after the window began to go.
+        const QString release = f.folder.path() + QStringLiteral("/release");
+        std::thread releaser([release] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            QFile(release).open(QIODevice::WriteOnly);
+        });
+        QElapsedTimer clock;
+        clock.start();
         f.window.reset();
-        QCOMPARE(::kill(pid_t(pid.toInt()), 0), 0); // still running
-        ::kill(pid_t(pid.toInt()), SIGKILL);
+        const qint64 waited = clock.elapsed();
+        releaser.join();
+        QVERIFY2(waited >= 600, qPrintable(QString::number(waited)));
+        QVERIFY(QFileInfo::exists(f.folder.path() + QStringLiteral("/ended"))); // it ran to its end
+    }
+
+    // Cancel can be pressed while cancelling is safe (the boot loader wait)
+    // and not while the update program writes, where it could do nothing.
+    void cancelOnlyWhileItIsSafe()
+    {
+        Fixture f({"--boot-after", "1"});
+        f.page->setTimings({10, 50, 10, 10, 5000, 10, 10}); // a boot wait of 0.5 s
+        f.folder.writeFile(QStringLiteral("block"), "");
+        f.tick("CB_WriteConf");
+        QList<bool> inBootLoop;
+        QList<bool> whileWriting;
+        bool clicked = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            auto *dialog = f.dialog();
+            if (!dialog || !dialog->isVisible())
+                return;
+            auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("UpdateCancel"));
+            const QStringList steps = f.steps();
+            if (steps.value(5).startsWith(QStringLiteral("\u25B6 ")))
+                inBootLoop << cancel->isEnabled();
+            if (steps.value(7).startsWith(QStringLiteral("\u25B6 Run the update program \u2014 "))) {
+                whileWriting << cancel->isEnabled();
+                if (!clicked) {
+                    clicked = true;
+                    QTest::mouseClick(cancel, Qt::LeftButton); // does nothing while disabled
+                } else if (whileWriting.size() >= 5) {
+                    f.folder.writeFile(QStringLiteral("release"), "");
+                }
+            }
+        });
+        probe.start(20);
+        f.update();
+        probe.stop();
+        QVERIFY(!inBootLoop.isEmpty());
+        QVERIFY(!inBootLoop.contains(false));
+        QVERIFY(whileWriting.size() >= 5);
+        QVERIFY(!whileWriting.contains(true));
+        QVERIFY2(f.page->lastOutcome().updated(), qPrintable(f.page->lastOutcome().detail));
     }
 
     // Every step marked done in order; the command line and the updater's

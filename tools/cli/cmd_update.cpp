@@ -1,7 +1,6 @@
 // trenov5x-cli update: the device update of the window, without a window.
 #include "Commands.h"
 #include "app/UpdateService.h"
-#include "config/ConfigurationChecks.h"
 #include "lang/KeyTable.h"
 #include "link_cli.h"
 #include "workspace_option.h"
@@ -49,33 +48,6 @@ Exit status (with --repeat, of the last update):
   2  the arguments are wrong
 )";
 
-QString stageText(app::UpdateStage stage, int attempt, const QString &commandLine)
-{
-    switch (stage) {
-    case app::UpdateStage::Checking:
-        return QStringLiteral("checking the configuration and the update kit");
-    case app::UpdateStage::Building:
-        return QStringLiteral("building the image");
-    case app::UpdateStage::History:
-        return QStringLiteral("keeping the configuration and the image in the history");
-    case app::UpdateStage::OpeningPort:
-        return QStringLiteral("opening the port");
-    case app::UpdateStage::WaitingForBootLoader:
-        return QStringLiteral("waiting for the boot loader, attempt %1 of %2")
-            .arg(attempt)
-            .arg(app::kBootAttempts);
-    case app::UpdateStage::ReleasingPort:
-        return QStringLiteral("releasing the port");
-    case app::UpdateStage::StartingUpdater:
-        return QStringLiteral("starting the update program: ") + commandLine;
-    case app::UpdateStage::UpdaterRunning:
-        return QStringLiteral("update program running");
-    case app::UpdateStage::ReadingBack:
-        return QStringLiteral("reading the device back");
-    }
-    return {};
-}
-
 } // namespace
 
 namespace cli {
@@ -92,28 +64,10 @@ const QCommandLineOption kUpdaterOption(QStringLiteral("updater"), QStringLitera
 const QCommandLineOption kRepeatOption(QStringLiteral("repeat"),
                                        QStringLiteral("update one device after another"));
 
-// The outcome as the window says it: the stage of a lost connection, why a
-// device did not answer after the updater, what an updated device runs.
+// The outcome as the window says it, in the built-in English.
 QString outcomeText(const app::UpdateOutcome &outcome)
 {
-    using Status = app::UpdateOutcome::Status;
-    QString text = outcome.key.isEmpty() ? QString() : lang::builtinText(outcome.key);
-    if (outcome.status == Status::ConfigurationRefused)
-        text = config::failureText({0, outcome.key, outcome.row}, text);
-    const auto addLine = [&text](const QString &line) {
-        if (!line.isEmpty())
-            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + line;
-    };
-    if (outcome.status == Status::PortFailed)
-        addLine(lang::builtinText(u"Mes_Update_Stage").arg(lang::builtinText(app::stageKey(outcome.stage))));
-    if (outcome.status == Status::UpdatedNoReadBack && !outcome.reasonKey.isEmpty())
-        addLine(lang::builtinText(outcome.reasonKey));
-    if (outcome.updated() && !outcome.firmwareVersion.isEmpty())
-        addLine(lang::builtinText(u"Mes_Update_Read_Back").arg(outcome.firmwareVersion, outcome.deviceClock));
-    if (outcome.device > 0)
-        addLine(lang::builtinText(u"Mes_Update_Device_Number").arg(outcome.device));
-    addLine(outcome.detail);
-    return text;
+    return app::outcomeLines(outcome, [](QStringView key) { return lang::builtinText(key); }).join(u'\n');
 }
 
 } // namespace
@@ -171,15 +125,17 @@ int cli::runUpdate(const QCommandLineParser &parser)
     QTimer repeat;
     repeat.setInterval(10000);
     QObject::connect(&repeat, &QTimer::timeout, [&] { print(lastLine); });
+    const auto progress = [&](const QString &line) {
+        if (line.isEmpty())
+            return;
+        print(line);
+        repeat.start();
+    };
     QObject::connect(&update, &app::UpdateService::stageStarted, [&](app::UpdateStage stage) {
-        if (stage == app::UpdateStage::WaitingForBootLoader)
-            return; // each attempt has its own line
-        print(stageText(stage, 0, update.commandLine()));
-        repeat.start();
+        progress(app::stageProgressLine(stage, update.commandLine()));
     });
-    QObject::connect(&update, &app::UpdateService::attemptStarted, [&](int attempt, int) {
-        print(stageText(app::UpdateStage::WaitingForBootLoader, attempt, {}));
-        repeat.start();
+    QObject::connect(&update, &app::UpdateService::attemptStarted, [&](int attempt, int of) {
+        progress(app::attemptProgressLine(update.stage(), attempt, of));
     });
     const bool series = parser.isSet(kRepeatOption);
     if (series)

@@ -3,6 +3,7 @@
 #include "app/ConfigurationCompare.h"
 #include "app/ConfigurationName.h"
 #include "app/UpdateHistory.h"
+#include "app/UpdateOutcome.h"
 #include "config/ConfigurationFile.h"
 #include "config/FileAccess.h"
 #include "lang/KeyTable.h"
@@ -23,7 +24,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,16 +143,7 @@ namespace {
 // this version does not know is shown as it is.
 QString outcomeText(const lang::LanguageTexts &texts, const app::HistoryEntry &entry)
 {
-    static const QHash<QString, QString> keys = {
-        {QStringLiteral("updated"), QStringLiteral("Hist_Updated")},
-        {QStringLiteral("updated-no-answer"), QStringLiteral("Hist_No_Answer")},
-        {QStringLiteral("port-lost"), QStringLiteral("Hist_Port_Lost")},
-        {QStringLiteral("updater-failed"), QStringLiteral("Hist_Updater_Failed")},
-        {QStringLiteral("updater-still-running"), QStringLiteral("Hist_Still_Running")},
-        {QStringLiteral("replaced"), QStringLiteral("Hist_Replaced")},
-        {QStringLiteral("cancelled"), QStringLiteral("Hist_Cancelled")},
-    };
-    const QString key = keys.value(entry.outcome);
+    const QString key = app::historyWordKey(entry.outcome);
     QString text = key.isEmpty() ? entry.outcome : texts.text(key);
     if (entry.device > 0)
         text += QStringLiteral(" (") + texts.text(u"Mes_Update_Device_Number").arg(entry.device) +

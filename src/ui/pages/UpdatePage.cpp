@@ -1,6 +1,5 @@
 #include "UpdatePage.h"
 
-#include "config/ConfigurationChecks.h"
 #include "lang/LanguageTexts.h"
 #include "ui/widgets/PageParts.h"
 #include "ui/widgets/PortComboBox.h"
@@ -26,34 +25,30 @@ namespace {
 // The width of the main window: the progress dialog never grows past it.
 constexpr int kMaxDialogWidth = 876;
 
-// The rows of the step list; the save comes first, before the service runs.
+// The step list: the save comes first, before the service runs; then the
+// listed stages of the service.
 constexpr int kSaveRow = 0;
-const char *const kStepKeys[] = {"Upd_Step_Save",    "Upd_Step_Check",   "Upd_Step_Build",
-                                 "Upd_Step_History", "Upd_Step_Open",    "Upd_Step_Boot",
-                                 "Upd_Step_Release", "Upd_Step_Updater", "Upd_Step_Read_Back"};
+constexpr int kFirstStageRow = 1;
 
 int rowOf(app::UpdateStage stage)
 {
-    switch (stage) {
-    case app::UpdateStage::Checking:
-        return 1;
-    case app::UpdateStage::Building:
-        return 2;
-    case app::UpdateStage::History:
-        return 3;
-    case app::UpdateStage::OpeningPort:
-        return 4;
-    case app::UpdateStage::WaitingForBootLoader:
-        return 5;
-    case app::UpdateStage::ReleasingPort:
-        return 6;
-    case app::UpdateStage::StartingUpdater:
-    case app::UpdateStage::UpdaterRunning:
-        return 7;
-    case app::UpdateStage::ReadingBack:
-        return 8;
+    return app::stageListRow(stage, kFirstStageRow);
+}
+
+struct StepRow
+{
+    QString key;
+    bool shownAtStart;
+};
+
+QList<StepRow> stepRows()
+{
+    QList<StepRow> rows{{QStringLiteral("Upd_Step_Save"), true}};
+    for (const app::UpdateStageRow &row : app::updateStages()) {
+        if (row.listing != app::Listing::RowBefore)
+            rows.append({QString::fromUtf16(row.key), row.listing == app::Listing::Row});
     }
-    return 1;
+    return rows;
 }
 
 QString markOf(UpdatePage::StepState state)
@@ -116,16 +111,15 @@ UpdatePage::UpdatePage(PageContext &context, std::function<bool()> save, QWidget
     content->addWidget(update, 0, Qt::AlignLeft);
     content->addStretch(1);
 
-    m_service = new app::UpdateService(context.link(), this);
+    m_service = &context.updateService();
     connect(m_service, &app::UpdateService::stageStarted, this, &UpdatePage::stageStarted);
-    connect(m_service, &app::UpdateService::attemptStarted, this, [this](int attempt) {
+    const auto attemptStarted = [this](int attempt, int of) {
         m_attempt = attempt;
+        m_attempts = of;
         showStage();
-    });
-    connect(m_service, &app::UpdateService::readBackAttemptStarted, this, [this](int attempt) {
-        m_readAttempt = attempt;
-        showStage();
-    });
+    };
+    connect(m_service, &app::UpdateService::attemptStarted, this, attemptStarted);
+    connect(m_service, &app::UpdateService::readBackAttemptStarted, this, attemptStarted);
     connect(m_service, &app::UpdateService::stageSkipped, this,
             [this](app::UpdateStage stage) { setStep(rowOf(stage), StepState::Skipped); });
     connect(m_service, &app::UpdateService::updaterOutput, this, [this](const QString &line) {
@@ -204,12 +198,12 @@ void UpdatePage::openDialog()
     m_steps->setObjectName(QStringLiteral("UpdateSteps"));
     m_steps->setSelectionMode(QAbstractItemView::NoSelection);
     m_steps->setFocusPolicy(Qt::NoFocus);
-    for (const char *key : kStepKeys) {
+    for (const StepRow &row : stepRows()) {
         auto *item = new QListWidgetItem(m_steps);
-        item->setData(Qt::UserRole + 1, QLatin1String(key));
+        item->setData(Qt::UserRole + 1, row.key);
+        item->setHidden(!row.shownAtStart);
     }
-    m_steps->setFixedHeight(m_steps->sizeHintForRow(0) * int(std::size(kStepKeys)) +
-                            2 * m_steps->frameWidth() + 4);
+    fitStepList();
     layout->addWidget(m_steps);
     m_result = new QLabel(dialog);
     m_result->setObjectName(QStringLiteral("UpdateResult"));
@@ -256,7 +250,6 @@ void UpdatePage::startRun(bool nextDevice)
     m_request.reuseImage = nextDevice;
     m_request.device = m_device;
     m_attempt = 0;
-    m_readAttempt = 0;
     m_result->hide();
     m_another->hide();
     m_close->hide();
@@ -292,19 +285,8 @@ void UpdatePage::setStep(int row, StepState state)
     item->setData(Qt::UserRole, int(state));
     QString text =
         markOf(state) + u' ' + m_context.texts().messageText(item->data(Qt::UserRole + 1).toString());
-    if (state == StepState::Running) {
-        const lang::LanguageTexts &texts = m_context.texts();
-        if (row == rowOf(app::UpdateStage::WaitingForBootLoader) && m_attempt > 0)
-            text += QStringLiteral(" \u2014 ") +
-                    texts.messageText(u"Mes_Update_Attempt").arg(m_attempt).arg(app::kBootAttempts);
-        else if (row == rowOf(app::UpdateStage::ReadingBack) && m_readAttempt > 0)
-            text += QStringLiteral(" \u2014 ") +
-                    texts.messageText(u"Mes_Update_Attempt").arg(m_readAttempt).arg(app::kReadBackAttempts);
-        else if (row == rowOf(app::UpdateStage::UpdaterRunning) && m_service->updaterElapsedMs() >= 0)
-            // Counted from the updater's start: the boot wait before it is no part of its run.
-            text += QStringLiteral(" \u2014 ") +
-                    texts.messageText(u"Mes_Update_Seconds").arg(m_service->updaterElapsedMs() / 1000);
-    }
+    if (state == StepState::Running && row == rowOf(m_service->stage()))
+        text += meterText();
     item->setText(text);
     QFont font = item->font();
     font.setBold(state == StepState::Running);
@@ -317,10 +299,40 @@ void UpdatePage::setStep(int row, StepState state)
         item->setForeground(m_steps->palette().text());
 }
 
+void UpdatePage::fitStepList()
+{
+    int shown = 0;
+    for (int row = 0; row < m_steps->count(); ++row)
+        shown += m_steps->item(row)->isHidden() ? 0 : 1;
+    m_steps->setFixedHeight(m_steps->sizeHintForRow(0) * shown + 2 * m_steps->frameWidth() + 4);
+}
+
+QString UpdatePage::meterText() const
+{
+    const lang::LanguageTexts &texts = m_context.texts();
+    switch (app::stageRow(m_service->stage()).meter) {
+    case app::StageMeter::None:
+        break;
+    case app::StageMeter::Attempts:
+        if (m_attempt > 0)
+            return QStringLiteral(" \u2014 ") +
+                   texts.messageText(u"Mes_Update_Attempt").arg(m_attempt).arg(m_attempts);
+        break;
+    case app::StageMeter::Seconds:
+        // Counted from the updater's start: the boot wait before it is no part of its run.
+        if (m_service->updaterElapsedMs() >= 0)
+            return QStringLiteral(" \u2014 ") +
+                   texts.messageText(u"Mes_Update_Seconds").arg(m_service->updaterElapsedMs() / 1000);
+        break;
+    }
+    return {};
+}
+
 void UpdatePage::stageStarted(app::UpdateStage stage)
 {
+    m_attempt = 0;
     m_busy->setVisible(stage == app::UpdateStage::WaitingForBootLoader);
-    if (stage == app::UpdateStage::UpdaterRunning)
+    if (app::stageRow(stage).meter == app::StageMeter::Seconds)
         m_clockTick.start();
     else
         m_clockTick.stop();
@@ -328,6 +340,10 @@ void UpdatePage::stageStarted(app::UpdateStage stage)
         m_details->appendPlainText(m_service->commandLine());
     if (m_steps) {
         const int current = rowOf(stage);
+        if (QListWidgetItem *item = m_steps->item(current); item && item->isHidden()) {
+            item->setHidden(false);
+            fitStepList();
+        }
         for (int row = 0; row < current; ++row) {
             if (StepState(m_steps->item(row)->data(Qt::UserRole).toInt()) == StepState::Running)
                 setStep(row, StepState::Done);
@@ -349,14 +365,9 @@ void UpdatePage::updateFinishedWith(const app::UpdateOutcome &outcome)
     m_clockTick.stop();
     m_busy->hide();
     m_lastOutcome = outcome;
-    const lang::LanguageTexts &texts = m_context.texts();
     if (m_dialog) {
         const int current = rowOf(outcome.stage);
-        if (outcome.updated()) {
-            setStep(current, StepState::Done);
-        } else {
-            setStep(current, StepState::Failed);
-        }
+        setStep(current, outcome.updated() ? StepState::Done : StepState::Failed);
         for (int row = 0; row < current; ++row) {
             if (StepState(m_steps->item(row)->data(Qt::UserRole).toInt()) == StepState::Running)
                 setStep(row, StepState::Done);
@@ -365,12 +376,7 @@ void UpdatePage::updateFinishedWith(const app::UpdateOutcome &outcome)
         m_close->show();
         m_another->setVisible(outcome.updated());
         if (outcome.updated()) {
-            QString text = texts.messageText(outcome.key);
-            if (!outcome.firmwareVersion.isEmpty())
-                text += u'\n' + texts.messageText(u"Mes_Update_Read_Back")
-                                    .arg(outcome.firmwareVersion, outcome.deviceClock);
-            text += u'\n' + texts.messageText(u"Mes_Update_Device_Number").arg(outcome.device);
-            m_result->setText(text);
+            m_result->setText(app::outcomeLines(outcome, textLookup()).join(u'\n'));
             m_result->show();
         }
     }
@@ -382,44 +388,25 @@ void UpdatePage::updateFinishedWith(const app::UpdateOutcome &outcome)
 
 void UpdatePage::showOutcome(const app::UpdateOutcome &outcome)
 {
-    const lang::LanguageTexts &texts = m_context.texts();
-    switch (outcome.status) {
-    case app::UpdateOutcome::Status::Updated:
-        m_context.showMessage(MessageKind::Information, outcome.key);
+    const QString text = app::outcomeLines(outcome, textLookup(), app::DeviceNumberLine::Omitted).join(u'\n');
+    switch (app::outcomeTone(outcome.status)) {
+    case app::OutcomeTone::Quiet:
         break;
-    case app::UpdateOutcome::Status::Cancelled:
+    case app::OutcomeTone::Success:
+        m_context.showText(MessageKind::Information, text);
         break;
-    case app::UpdateOutcome::Status::UpdaterStillRunning:
-        m_context.showMessage(MessageKind::Warning, outcome.key, MessageButtons::Ok, outcome.commandLine);
-        break;
-    case app::UpdateOutcome::Status::ConfigurationRefused:
-        m_context.showText(MessageKind::Error, config::failureText({0, outcome.key, outcome.row},
-                                                                   texts.messageText(outcome.key)));
-        break;
-    case app::UpdateOutcome::Status::UpdatedNoReadBack: {
-        QString text = texts.messageText(outcome.key) + u'\n' + texts.messageText(outcome.reasonKey);
-        if (!outcome.detail.isEmpty())
-            text += u'\n' + outcome.detail;
+    case app::OutcomeTone::Warning:
         m_context.showText(MessageKind::Warning, text);
         break;
-    }
-    case app::UpdateOutcome::Status::PortFailed: {
-        // As polling says it, and where in the update it happened.
-        QString text =
-            texts.messageText(outcome.key) + u'\n' +
-            texts.messageText(u"Mes_Update_Stage").arg(texts.messageText(app::stageKey(outcome.stage)));
-        if (!outcome.detail.isEmpty())
-            text += u'\n' + outcome.detail;
+    case app::OutcomeTone::Error:
         m_context.showText(MessageKind::Error, text);
         break;
     }
-    default:
-        if (outcome.key.isEmpty())
-            m_context.showText(MessageKind::Error, outcome.detail);
-        else
-            m_context.showMessage(MessageKind::Error, outcome.key, MessageButtons::Ok, outcome.detail);
-        break;
-    }
+}
+
+app::TextLookup UpdatePage::textLookup() const
+{
+    return [&texts = m_context.texts()](QStringView key) { return texts.messageText(key); };
 }
 
 void UpdatePage::pageShown()

@@ -67,6 +67,11 @@ private:
     void setStep(int row, StepState state);
     void updateFinishedWith(const app::UpdateOutcome &outcome);
     void showOutcome(const app::UpdateOutcome &outcome);
+    // What the running stage's row counts: its attempt, or the updater's time.
+    QString meterText() const;
+    // The step list as high as its rows shown.
+    void fitStepList();
+    app::TextLookup textLookup() const;
 
     std::function<bool()> m_save;
     app::UpdateService *m_service = nullptr;
@@ -82,8 +87,8 @@ private:
     QPushButton *m_another = nullptr;
     QPushButton *m_close = nullptr;
     QTimer m_clockTick; // the elapsed time of the updater, once a second
-    int m_attempt = 0;
-    int m_readAttempt = 0;
+    int m_attempt = 0;  // of the running stage
+    int m_attempts = 0;
     int m_device = 0; // the running number of the device in this series
     app::UpdateRequest m_request;
     app::UpdateOutcome m_lastOutcome;

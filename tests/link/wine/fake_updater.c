@@ -1,7 +1,7 @@
 /* A Windows console program in the place of the kit's update program: it
  * writes its arguments beside itself (args.txt), one a line, then whether the
- * port named by the first one opens, and ends with the code in exit_code.txt
- * (0 without it). */
+ * port named by the first one opens, its working folder (folder.txt), prints
+ * a line and ends with the code in exit_code.txt (0 without it). */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -24,10 +24,16 @@ int main(int argc, char **argv)
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     }
     fclose(f);
+    char folder[MAX_PATH];
+    strcpy(slash + 1, "folder.txt");
+    FILE *w = fopen(path, "w");
+    if (!w || !GetCurrentDirectoryA(MAX_PATH, folder)) return 92;
+    fprintf(w, "%s\n", folder);
+    fclose(w);
     strcpy(slash + 1, "exit_code.txt");
     int code = 0;
     FILE *c = fopen(path, "r");
     if (c) { if (fscanf(c, "%d", &code) != 1) code = 0; fclose(c); }
-    printf("fake updater done\n");
+    printf("fake updater: %d-bit, done\n", (int)(sizeof(void *) * 8));
     return code;
 }
