@@ -603,6 +603,33 @@ constexpr KeyDef kKeys[] = {
     // The history of a configuration on the Load page, and the CLI's line between devices.
     {u"Mes_History_None", u"No update has been written from this configuration yet.", Group::Messages_Errors, KeyKind::Message},
     {u"Hist_Cancelled", u"Cancelled", Group::Messages_Errors, KeyKind::Message},
+    // Open File, Export File and the start panel.
+    {u"Caption_Open_File", u"Open File…", Group::Messages_Errors, KeyKind::Message},
+    {u"Caption_Export_File", u"Export File…", Group::Messages_Errors, KeyKind::Message},
+    {u"Imp_File_Dialog", u"Open a configuration file", Group::Messages_Errors, KeyKind::Message},
+    {u"Imp_Filter", u"Configuration files", Group::Messages_Errors, KeyKind::Message},
+    {u"Imp_All_Files", u"All files", Group::Messages_Errors, KeyKind::Message},
+    {u"Imp_Name_Title", u"Name of the configuration", Group::Messages_Errors, KeyKind::Message},
+    {u"Imp_Name_Taken", u"A configuration named \"%1\" already exists. Take the file in under another name, or replace that configuration? The file it replaces is kept in its history.", Group::Messages_Errors, KeyKind::Message},
+    {u"Imp_Name_Label", u"Name of the new configuration:", Group::Messages_Errors, KeyKind::Message},
+    {u"Imp_Import", u"Import", Group::Messages_Errors, KeyKind::Message},
+    {u"Imp_Replace", u"Replace", Group::Messages_Errors, KeyKind::Message},
+    {u"Imp_Name_Used", u"This name is already used.", Group::Messages_Errors, KeyKind::Message},
+    {u"Hist_Replaced_Import", u"Replaced by an imported file", Group::Messages_Errors, KeyKind::Message},
+    {u"Exp_File_Dialog", u"Export the configuration file", Group::Messages_Errors, KeyKind::Message},
+    {u"Exp_Save_First", u"The configuration has unsaved changes. Save them before the file is exported? No exports the file as it was last saved.", Group::Messages_Errors, KeyKind::Message},
+    {u"Exp_Not_Saved", u"The configuration has not been saved yet, so there is no file to export.", Group::Messages_Errors, KeyKind::Message},
+    {u"Exp_Written", u"The configuration file has been written:", Group::Messages_Errors, KeyKind::Message},
+    {u"Start_Title", u"Start", Group::Messages_Errors, KeyKind::Message},
+    {u"Start_Intro", u"No configuration is open. Start a new one, open a configuration file you received, or choose one you worked on before.", Group::Messages_Errors, KeyKind::Message},
+    {u"Start_New", u"New Configuration", Group::Messages_Errors, KeyKind::Message},
+    {u"Start_Recent", u"Recent configurations", Group::Messages_Errors, KeyKind::Message},
+    {u"Start_Col_Name", u"Configuration", Group::Messages_Errors, KeyKind::Message},
+    {u"Start_Col_Changed", u"Last change", Group::Messages_Errors, KeyKind::Message},
+    {u"Start_Col_Update", u"Last update", Group::Messages_Errors, KeyKind::Message},
+    {u"Start_No_Update", u"No update yet", Group::Messages_Errors, KeyKind::Message},
+    {u"Start_None", u"No configuration has been saved in this workspace yet.", Group::Messages_Errors, KeyKind::Message},
+    {u"Start_Workspace", u"Workspace", Group::Messages_Errors, KeyKind::Message},
     // clang-format on
 };
 
