@@ -630,6 +630,8 @@ constexpr KeyDef kKeys[] = {
     {u"Start_No_Update", u"No update yet", Group::Messages_Errors, KeyKind::Message},
     {u"Start_None", u"No configuration has been saved in this workspace yet.", Group::Messages_Errors, KeyKind::Message},
     {u"Start_Workspace", u"Workspace", Group::Messages_Errors, KeyKind::Message},
+    {u"Mes_No_File_Manager", u"No file manager could open the folder. It is here:", Group::Messages_Errors, KeyKind::Message},
+    {u"Caption_Copy", u"Copy", Group::Messages_Errors, KeyKind::Message},
     // clang-format on
 };
 

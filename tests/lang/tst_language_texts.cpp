@@ -131,8 +131,9 @@ void TestLanguageTexts::keyTable_holdsEveryKeyOnce()
     // comparison of two configurations, 7 for a table file that cannot be read,
     // 13 for comparing in the window and the tables' CSV button and menu, file
     // dialogs, import question and unreadable file, 2 for the history on the
-    // Load page.
-    QCOMPARE(messages, 74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 7 + 13 + 2);
+    // Load page, 26 for Open File (its buttons, file dialog, name question),
+    // Export File and the start panel, 2 for a folder no file manager opens.
+    QCOMPARE(messages, 74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 7 + 13 + 2 + 26 + 2);
     QCOMPARE(messagesOutside, 8);
     QCOMPARE(lang::keyIndex(u"No_Such_Key"), -1);
     QCOMPARE(lang::builtinText(u"Error_No_Answer"), QStringLiteral("Error! No Answer from Device."));

@@ -3,7 +3,8 @@
 // the test, the unsaved-work question first, a refused file that changes
 // nothing, a used name answered with another name or a replacement, a file
 // or folder dropped on the window, Export File from the Save page, and the
-// start panel shown while nothing is open.
+// start panel shown while nothing is open; Open Folder where no file manager
+// opens it shows the path to copy.
 #include "app/ConfigurationTransfer.h"
 #include "app/UpdateHistory.h"
 #include "config/ConfigurationFile.h"
@@ -12,13 +13,17 @@
 #include "ui/ImportNameDialog.h"
 #include "ui/PageStack.h"
 #include "ui/ProjectCommands.h"
+#include "ui/pages/PreferencesPage.h"
 #include "ui/pages/ProjectPages.h"
 #include "ui/pages/StartPanel.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -556,6 +561,60 @@ private slots:
         });
         child<QPushButton>(&f.w(), "TntB_Start_Open_Folder")->click();
         QCOMPARE(opened, QUrl::fromLocalFile(f.w().session().workspace().folder()));
+    }
+
+    void openFolderWithoutAFileManagerShowsThePathToCopy_data()
+    {
+        QTest::addColumn<bool>("fromStartPanel");
+        QTest::newRow("start panel") << true;
+        QTest::newRow("Software Preferences") << false;
+    }
+
+    void openFolderWithoutAFileManagerShowsThePathToCopy()
+    {
+        QFETCH(bool, fromStartPanel);
+        Fixture f(false, 3);
+        f.start();
+        int tried = 0;
+        const auto noFileManager = [&](const QUrl &) {
+            ++tried;
+            return false;
+        };
+        if (fromStartPanel) {
+            startPanel(f.w())->setFolderOpener(noFileManager);
+            child<QPushButton>(&f.w(), "TntB_Start_Open_Folder")->click();
+        } else {
+            clickMenu(f.w(), "TntL_Preference_Menu");
+            qobject_cast<ui::PreferencesPage *>(f.w().page(ui::PageId::Preferences))
+                ->setFolderOpener(noFileManager);
+            child<QPushButton>(&f.w(), "TntBtn_Open_Workspace")->click();
+        }
+        QCOMPARE(tried, 1);
+        auto *dialog = f.w().findChild<QDialog *>(QStringLiteral("FolderPathDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        const QString folder = QDir::toNativeSeparators(f.w().session().workspace().folder());
+        auto *path = child<QLineEdit>(dialog, "FolderPath");
+        QCOMPARE(path->text(), folder);
+        QVERIFY(path->isReadOnly());
+        QCOMPARE(path->selectedText(), folder);
+        QVERIFY(dialog->findChild<QLabel *>()->text().startsWith(f.w().texts().text(u"Mes_No_File_Manager")));
+        QGuiApplication::clipboard()->clear();
+        child<QPushButton>(dialog, "FolderPathCopy")->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), folder);
+        dialog->close();
+        QTRY_VERIFY(!f.w().findChild<QDialog *>(QStringLiteral("FolderPathDialog")));
+    }
+
+    void newConfigurationNameIsSelectedSoTypingReplacesIt()
+    {
+        Fixture f;
+        f.start();
+        clickMenu(f.w(), "TntL_New_Menu");
+        auto *name = child<QLineEdit>(&f.w(), "TntE_NewConf");
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Plant_B"));
+        QCOMPARE(name->text(), QStringLiteral("Plant_B"));
     }
 
     void nameDialogJudgesTheTypedName()

@@ -26,7 +26,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,6 +56,8 @@ NewPage::NewPage(PageContext &context, QWidget *parent) : Page(PageId::New, cont
 void NewPage::pageShown()
 {
     m_name->setText(m_context.session().configurationName());
+    // Typing starts a new name instead of adding to the open one's.
+    m_name->selectAll();
 }
 
 void NewPage::configurationShown()
@@ -81,7 +82,8 @@ LoadPage::LoadPage(PageContext &context, QWidget *parent) : Page(PageId::Load, c
     m_openFile =
         new ThemedButton(QStringLiteral("TntB_Open_File"), lang::builtinText(u"Caption_Open_File"), this);
     setTextKey(m_openFile, u"Caption_Open_File");
-    m_openFile->setToolTip(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText));
+    // Its tooltip names Ctrl+O too, in the window's language.
+    setHintSource(m_openFile, m_openFile, QKeySequence::Open);
     connect(m_openFile, &QPushButton::clicked, this, &LoadPage::openFileRequested);
     auto *loadButtons = new QHBoxLayout;
     loadButtons->addWidget(m_openFile);

@@ -4,13 +4,13 @@
 #include "lang/KeyTable.h"
 #include "lang/LanguageTexts.h"
 #include "report/SheetBuilder.h"
+#include "ui/FolderOpener.h"
 #include "ui/HistoryTexts.h"
 #include "ui/PageContext.h"
 #include "ui/widgets/Captions.h"
 #include "ui/widgets/PageParts.h"
 #include "ui/widgets/Theme.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -66,6 +66,7 @@ StartPanel::StartPanel(PageContext &context, QWidget *parent) : QWidget(parent),
     content->addWidget(intro);
     auto *newButton = keyButton(QStringLiteral("TntB_Start_New"), u"Start_New", this);
     auto *openButton = keyButton(QStringLiteral("TntB_Start_Open_File"), u"Caption_Open_File", this);
+    setHintSource(openButton, openButton, QKeySequence::Open);
     connect(newButton, &QPushButton::clicked, this, &StartPanel::newRequested);
     connect(openButton, &QPushButton::clicked, this, &StartPanel::openFileRequested);
     auto *buttons = new QHBoxLayout;
@@ -180,11 +181,7 @@ void StartPanel::openItem(const QTreeWidgetItem *item)
 
 void StartPanel::openWorkspace()
 {
-    const QUrl url = QUrl::fromLocalFile(m_context.session().workspace().folder());
-    if (m_openFolder)
-        m_openFolder(url);
-    else
-        QDesktopServices::openUrl(url);
+    openFolder(m_context.session().workspace().folder(), m_openFolder, m_context.texts(), window());
 }
 
 } // namespace ui

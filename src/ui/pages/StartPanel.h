@@ -31,7 +31,7 @@ public:
     QStringList listedNames() const;
 
     // What opens a folder in the file manager; QDesktopServices::openUrl
-    // unless a test sets its own.
+    // unless a test sets its own. When it fails, the path is shown.
     void setFolderOpener(std::function<bool(const QUrl &)> opener) { m_openFolder = std::move(opener); }
 
 signals:
