@@ -23,6 +23,7 @@ ImportNameDialog::ImportNameDialog(const lang::LanguageTexts &texts, const QStri
     auto *question = new QLabel(texts.text(u"Imp_Name_Taken").arg(config::quoted(taken)), this);
     question->setTextFormat(Qt::PlainText);
     question->setWordWrap(true);
+    question->setMinimumWidth(question->fontMetrics().averageCharWidth() * 60);
     layout->addWidget(question);
     auto *label = new QLabel(texts.text(u"Imp_Name_Label"), this);
     m_name = new QLineEdit(suggested, this);

@@ -85,12 +85,13 @@ StartPanel::StartPanel(PageContext &context, QWidget *parent) : QWidget(parent),
     m_recent->setColumnCount(3);
     m_recent->header()->setStretchLastSection(true);
     m_recent->setUniformRowHeights(true);
+    m_recent->setAlternatingRowColors(true);
     // The bar above names the list for a screen reader, as a buddy does.
     recentTitle->setBuddy(m_recent);
     m_recent->installEventFilter(this);
     connect(m_recent, &QTreeWidget::itemClicked, this,
             [this](const QTreeWidgetItem *item) { openItem(item); });
-    content->addWidget(m_recent, 1);
+    content->addWidget(m_recent);
 
     content->addSpacing(8);
     QLabel *workspaceTitle = keyBar(QStringLiteral("L_Start_Workspace"), u"Start_Workspace", 12, this);
@@ -105,6 +106,7 @@ StartPanel::StartPanel(PageContext &context, QWidget *parent) : QWidget(parent),
     folderRow->addWidget(m_workspace, 1);
     folderRow->addWidget(openFolder, 0, Qt::AlignTop);
     content->addLayout(folderRow);
+    content->addStretch(1);
     setTabOrder(newButton, openButton);
     setTabOrder(openButton, m_recent);
     setTabOrder(m_recent, m_workspace);
@@ -123,12 +125,15 @@ void StartPanel::refresh()
         {texts.text(u"Start_Col_Name"), texts.text(u"Start_Col_Changed"), texts.text(u"Start_Col_Update")});
     m_recent->setAccessibleName(texts.text(u"Start_Recent"));
     const QList<app::RecentConfiguration> recent = app::recentConfigurations(workspace, kRecentCount);
+    // Lines with room around their text: they are clicked, not read in a table.
+    const int rowHeight = m_recent->fontMetrics().height() + 10;
     for (const app::RecentConfiguration &r : recent) {
         const QString update = r.lastUpdate
                                    ? report::shownDateTime(r.lastUpdate->time) + QStringLiteral(" \u2013 ") +
                                          historyOutcomeText(texts, *r.lastUpdate)
                                    : texts.text(u"Start_No_Update");
         auto *item = new QTreeWidgetItem(m_recent, {r.name, report::shownDateTime(r.changed), update});
+        item->setSizeHint(2, QSize(0, rowHeight)); // the last column stretches anyway
         item->setData(0, Qt::UserRole, r.name);
         // One sentence for a screen reader, the columns' titles included.
         item->setData(0, Qt::AccessibleTextRole,
@@ -139,6 +144,7 @@ void StartPanel::refresh()
     if (recent.isEmpty()) {
         // A line that cannot be chosen.
         auto *none = new QTreeWidgetItem(m_recent, {texts.text(u"Start_None")});
+        none->setSizeHint(2, QSize(0, rowHeight));
         none->setFlags(Qt::ItemIsEnabled);
         none->setFirstColumnSpanned(true);
     } else {
@@ -146,6 +152,9 @@ void StartPanel::refresh()
     }
     m_recent->resizeColumnToContents(0);
     m_recent->resizeColumnToContents(1);
+    // As high as the longest list, so the workspace below stays in place.
+    m_recent->setFixedHeight(m_recent->header()->sizeHint().height() + kRecentCount * rowHeight +
+                             2 * m_recent->frameWidth() + 2);
 }
 
 QStringList StartPanel::listedNames() const
