@@ -53,6 +53,7 @@ constexpr struct
     const char16_t *historyKey;
 } kOtherWords[] = {
     {"replaced", u"Hist_Replaced"},
+    {"replaced-by-import", u"Hist_Replaced_Import"},
 };
 
 const OutcomeRow &rowOf(Status status)

@@ -298,12 +298,12 @@ void MainWindow::languageChosen(int code)
 QString MainWindow::applyLanguage(int code)
 {
     const QString missing = m_texts.applyLanguage(code, m_session.workspace().languageFolder());
+    m_dialogTexts->install(code); // first: the hints name their shortcuts in the language
     PageStack::putTexts(this, m_texts);
     m_pages->languageApplied();
     setNamedHint(m_aboutIcon, m_texts.messageText(u"Hint_About"), kAboutShortcut);
     if (m_checkedFields)
         m_checkedFields->updateMarks(); // the marks' texts in the new language
-    m_dialogTexts->install(code);
     return missing;
 }
 

@@ -55,6 +55,8 @@ public:
     // A question with three buttons whose captions are message keys: Yes,
     // No, Cancel in their order.
     MessageAnswer askChoice(MessageKind kind, const QString &text, const QStringList &captionKeys) const;
+    // The window the boxes and dialogs open over.
+    QWidget *dialogParent() const { return m_dialogParent; }
 
     // The one funnel of user edits: the record has just been written by a
     // control; keep the step for undo (which makes the configuration

@@ -1,20 +1,48 @@
 #include "PageStack.h"
 
+#include "ui/ConfigurationDrop.h"
 #include "ui/LanguageApplier.h"
+#include "ui/ProjectCommands.h"
 #include "ui/WindowPages.h"
+#include "ui/pages/StartPanel.h"
 #include "ui/widgets/Theme.h"
 
 #include <QAbstractItemView>
 #include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace ui {
 
 PageStack::PageStack(PageContext &context, QWidget *parent) : QStackedWidget(parent), m_context(context)
 {
-    addWidget(new QWidget); // no page
+    // No page: the start panel while no configuration is open, else empty.
+    auto *none = new QWidget;
+    auto *layout = new QVBoxLayout(none);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_start = new StartPanel(context, none);
+    m_start->hide();
+    layout->addWidget(m_start);
+    addWidget(none);
     connect(&context, &PageContext::revealRequested, this, &PageStack::reveal);
+    ProjectCommands &commands = context.commands();
+    connect(m_start, &StartPanel::newRequested, this, [this] { open(PageId::New, true); });
+    connect(m_start, &StartPanel::openFileRequested, &commands, &ProjectCommands::openFile);
+    connect(m_start, &StartPanel::openRequested, &commands, &ProjectCommands::load);
+    connect(&commands, &ProjectCommands::titleChanged, this, &PageStack::updateStartPanel);
+    // Ctrl+O and drops anywhere on the window.
+    if (QWidget *top = parent ? parent->window() : nullptr)
+        new ConfigurationDrop(commands, top);
+}
+
+void PageStack::updateStartPanel()
+{
+    // Before the start has opened the last configuration nothing is known.
+    const bool nothingOpen = m_configurationShown && m_context.session().configurationName().isEmpty();
+    if (nothingOpen && currentIndex() == 0)
+        m_start->refresh();
+    m_start->setVisible(nothingOpen);
 }
 
 Page *PageStack::page(PageId id)
@@ -74,6 +102,7 @@ void PageStack::show(PageId id)
     Page *shown = page(id);
     if (!shown) {
         setCurrentIndex(0);
+        updateStartPanel();
         emit pageShown(PageId::None);
         return;
     }
@@ -111,6 +140,7 @@ void PageStack::languageApplied()
     m_languageApplied = true;
     for (const auto &[id, page] : m_pages)
         page->languageApplied();
+    updateStartPanel();
 }
 
 void PageStack::configurationShown()
@@ -118,6 +148,7 @@ void PageStack::configurationShown()
     m_configurationShown = true;
     for (const auto &[id, page] : m_pages)
         page->configurationShown();
+    updateStartPanel();
 }
 
 void PageStack::recordRestored()

@@ -1,7 +1,8 @@
 // The page area of the main window: the pages stacked, each built when first
 // shown (or all at once, or one per idle turn of the event loop), a page built
 // late brought up to what the window has done (the language, the record on
-// show), and the one way to lead the user to a control.
+// show), and the one way to lead the user to a control. With no page shown it
+// shows the start panel while no configuration is open.
 #pragma once
 
 #include "ui/Page.h"
@@ -11,6 +12,8 @@
 #include <map>
 
 namespace ui {
+
+class StartPanel;
 
 class PageStack : public QStackedWidget
 {
@@ -52,6 +55,9 @@ public:
     // controls under root (the window, or a page built later).
     static void putTexts(QWidget *root, const lang::LanguageTexts &texts);
 
+    // Shown at index 0 while no configuration is open.
+    StartPanel *startPanel() const { return m_start; }
+
 signals:
     void pageBuilt(ui::Page *page);
     void pageShown(ui::PageId id);
@@ -59,9 +65,13 @@ signals:
 private:
     void buildNextWhenIdle();
     void focusFirstControl();
+    // The start panel shows while no configuration is open, listing the
+    // workspace as it is now.
+    void updateStartPanel();
 
     PageContext &m_context;
     std::map<PageId, Page *> m_pages;
+    StartPanel *m_start = nullptr;
     bool m_languageApplied = false;
     bool m_configurationShown = false;
 };

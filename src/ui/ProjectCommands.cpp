@@ -1,6 +1,7 @@
 #include "ProjectCommands.h"
 
 #include "app/ConfigurationName.h"
+#include "app/ConfigurationTransfer.h"
 #include "config/ConfigurationChecks.h"
 #include "config/ConfigurationFile.h"
 #include "config/XmlText.h"
@@ -8,12 +9,29 @@
 #include "ui/PageContext.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 
 namespace ui {
 
 ProjectCommands::ProjectCommands(PageContext &context, QObject *parent) : QObject(parent), m_context(context)
 {
+    m_chooseFile = [](QWidget *parent, const QString &title, const QString &folder, const QString &filters,
+                      QString *chosenFilter) {
+        return QFileDialog::getOpenFileName(parent, title, folder, filters, chosenFilter);
+    };
+    m_chooseName = [&context](QWidget *parent, const QString &taken, const QString &suggested) {
+        const app::Workspace &workspace = context.session().workspace();
+        ImportNameDialog dialog(
+            context.texts(), taken, suggested,
+            [&workspace](const QString &name) {
+                const QFileInfo folder(workspace.projectsFolder() + name);
+                return folder.exists() || folder.isSymLink();
+            },
+            parent);
+        dialog.exec();
+        return dialog.answer();
+    };
 }
 
 bool ProjectCommands::saveOrAskForName()
@@ -124,6 +142,11 @@ void ProjectCommands::load(const QString &name)
     }
     if (!saveOldQuestion())
         return;
+    openConfiguration(name);
+}
+
+void ProjectCommands::openConfiguration(const QString &name)
+{
     // Read into a copy: a file that cannot be read changes nothing.
     config::Configuration loaded = m_context.configuration();
     const config::LoadResult r =
@@ -150,6 +173,68 @@ void ProjectCommands::saveAs(const QString &name)
         return;
     openName(name);
     saveConfiguration();
+}
+
+void ProjectCommands::openFile()
+{
+    const lang::LanguageTexts &texts = m_context.texts();
+    const QString filters = texts.text(u"Imp_Filter") + QStringLiteral(" (*.xml);;") +
+                            texts.text(u"Imp_All_Files") + QStringLiteral(" (*)");
+    QString filter;
+    const QString path = m_chooseFile(m_context.dialogParent(), texts.text(u"Imp_File_Dialog"),
+                                      QDir::homePath(), filters, &filter);
+    if (!path.isEmpty())
+        importFile(path);
+}
+
+void ProjectCommands::importFile(const QString &path)
+{
+    if (path.isEmpty() || !saveOldQuestion())
+        return;
+    const app::ImportSource source = app::readImportSource(path);
+    if (!source.ok()) {
+        m_context.showMessage(MessageKind::Error, QStringLiteral("Error_Load_Conf"), MessageButtons::Ok,
+                              source.error);
+        return;
+    }
+    const app::Workspace &workspace = m_context.session().workspace();
+    QString name = source.offeredName;
+    QString taken;
+    bool replace = false;
+    for (;;) {
+        const app::ImportResult result = app::importConfiguration(workspace, source, name, replace);
+        if (result.ok())
+            break;
+        switch (result.status) {
+        case app::ImportResult::Status::NameTaken:
+            taken = name;
+            break;
+        case app::ImportResult::Status::NameNotValid:
+            m_context.showMessage(MessageKind::Error, QStringLiteral("Error_Conf_Name_Not_Valid"),
+                                  MessageButtons::Ok, config::quoted(name));
+            break;
+        default:
+            m_context.showMessage(MessageKind::Error, QStringLiteral("Error_Write_File"), MessageButtons::Ok,
+                                  result.error);
+            return;
+        }
+        const ImportNameAnswer answer =
+            m_chooseName(m_context.dialogParent(), taken, app::freeConfigurationName(workspace, taken));
+        switch (answer.choice) {
+        case ImportNameAnswer::Choice::Rename:
+            name = answer.name;
+            replace = false;
+            break;
+        case ImportNameAnswer::Choice::Replace:
+            name = taken;
+            replace = true;
+            break;
+        case ImportNameAnswer::Choice::Cancel:
+            return;
+        }
+    }
+    openConfiguration(name);
+    emit imported(name);
 }
 
 bool ProjectCommands::closeQuery()

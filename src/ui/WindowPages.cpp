@@ -34,6 +34,8 @@ Page *makeLoadPage(PageContext &context, QWidget *parent)
     QObject::connect(page, &LoadPage::differenceChosen, &context, [&context](const app::Difference &d) {
         context.reveal(revealOf(d, context.configuration()));
     });
+    QObject::connect(page, &LoadPage::openFileRequested, &context.commands(), &ProjectCommands::openFile);
+    QObject::connect(&context.commands(), &ProjectCommands::imported, page, &LoadPage::showImported);
     return page;
 }
 

@@ -132,8 +132,10 @@ void TestLanguageTexts::keyTable_holdsEveryKeyOnce()
     // 13 for comparing in the window and the tables' CSV button and menu, file
     // dialogs, import question and unreadable file, 2 for the history on the
     // Load page, 1 for the word a screen reader says for an empty table cell,
-    // 7 for the update program checked before the device is touched.
-    QCOMPARE(messages, 74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 7 + 13 + 2 + 1 + 7);
+    // 7 for the update program checked before the device is touched, 26 for
+    // Open File (its buttons, file dialog, name question), Export File and the
+    // start panel, 2 for a folder no file manager opens.
+    QCOMPARE(messages, 74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 7 + 13 + 2 + 1 + 7 + 26 + 2);
     QCOMPARE(messagesOutside, 8);
     QCOMPARE(lang::keyIndex(u"No_Such_Key"), -1);
     QCOMPARE(lang::builtinText(u"Error_No_Answer"), QStringLiteral("Error! No Answer from Device."));

@@ -17,5 +17,7 @@ Command restoreCommand();
 Command reportCommand();
 Command diffCommand();
 Command tableCommand();
+Command importCommand();
+Command exportCommand();
 
 } // namespace cli

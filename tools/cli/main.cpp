@@ -17,7 +17,8 @@ QList<cli::Command> commands()
 {
     return {cli::checkCommand(),   cli::buildCommand(),    cli::inspectCommand(), cli::portsCommand(),
             cli::statusCommand(),  cli::setClockCommand(), cli::updateCommand(),  cli::historyCommand(),
-            cli::restoreCommand(), cli::reportCommand(),   cli::diffCommand(),    cli::tableCommand()};
+            cli::restoreCommand(), cli::reportCommand(),   cli::diffCommand(),    cli::tableCommand(),
+            cli::importCommand(),  cli::exportCommand()};
 }
 
 void printUsage(QTextStream &out)

@@ -3,6 +3,7 @@
 // update progress window in every language, and of the About box, which is
 // English only; in English and German also the keyboard focus on a menu entry
 // and on a button, a question box, and a command text above 64 characters.
+// With --start the start panel and Open File's name question in every language.
 // With --scaled only the whole screen with the window as it opens, in English
 // and German (run it on a small or scaled screen). With --tables only the
 // tables' marked cells and the profile drop-down open, in English and German. Run it on a display (for
@@ -14,6 +15,7 @@
 #include "ui/AboutBox.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ProjectCommands.h"
 #include "ui/widgets/PageParts.h"
 #include "ui/widgets/SmsTableEditor.h"
 #include "ui/widgets/Theme.h"
@@ -470,6 +472,71 @@ int saveHistoryShots(const QString &out)
     return failures;
 }
 
+// The start panel as a first start shows it (nothing open, four
+// configurations, one of them updated twice), and the question Open File
+// asks when the file's name is used, in every language.
+int saveStartShots(const QString &out)
+{
+    int failures = 0;
+    for (const Language &language : kLanguages) {
+        QTemporaryDir folder;
+        prepareFolder(folder.path(), language.code);
+        app::writeSettings(folder.filePath(QStringLiteral("Setting/setting.xml")), {language.code, {}, {}});
+        const QDateTime now = QDateTime::currentDateTime();
+        const struct
+        {
+            const char *name;
+            int daysAgo;
+        } configurations[] = {{"Plant_A", 0}, {"Warehouse North", 3}, {"Pump Station 2", 12}, {"Site 7", 40}};
+        for (const auto &c : configurations) {
+            const QString file = folder.filePath(QStringLiteral("Projects/%1/Configuration.xml").arg(c.name));
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            if (!QFileInfo::exists(file))
+                config::writeConfigurationFile(demoConfiguration(), file);
+            QFile f(file);
+            f.open(QIODevice::ReadWrite);
+            f.setFileTime(now.addDays(-c.daysAgo).addSecs(-c.daysAgo * 3671),
+                          QFileDevice::FileModificationTime);
+        }
+        app::UpdateHistory history(folder.filePath(QStringLiteral("Projects/Plant_A/")));
+        for (const auto &[when, outcome] :
+             {std::pair{now.addDays(-20), "updated"}, {now.addDays(-1), "port-lost"}}) {
+            QString error;
+            if (const auto name = history.begin(when, "x", "image", &error)) {
+                app::HistoryEntry entry;
+                entry.name = *name;
+                entry.time = when;
+                entry.outcome = QLatin1String(outcome);
+                history.complete(entry, &error);
+            }
+        }
+        AnswerOk answers;
+        ui::MainWindow window({folder.path(), &answers});
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+        auto file = [&](const char *name) {
+            return QStringLiteral("%1/%2_%3.png").arg(out, QLatin1String(language.tag), QLatin1String(name));
+        };
+        failures += save(&window, file("start")) ? 0 : 1;
+
+        const QString received = folder.filePath(QStringLiteral("mail/Plant_A.xml"));
+        QDir().mkpath(QFileInfo(received).absolutePath());
+        config::writeConfigurationFile(demoConfiguration(), received);
+        window.commands().setFileChooser([received](QWidget *, const QString &, const QString &,
+                                                    const QString &, QString *) { return received; });
+        bool saved = false;
+        QTimer::singleShot(500, [&] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                saved = save(dialog, file("open_file_name"));
+                dialog->close();
+            }
+        });
+        window.commands().openFile();
+        failures += saved ? 0 : 1;
+    }
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -490,6 +557,8 @@ int main(int argc, char **argv)
         return saveCompareAndImportShots(out) == 0 ? 0 : 1;
     if (argc > 2 && QByteArray(argv[2]) == "--history")
         return saveHistoryShots(out) == 0 ? 0 : 1;
+    if (argc > 2 && QByteArray(argv[2]) == "--start")
+        return saveStartShots(out) == 0 ? 0 : 1;
     int failures = 0;
     for (const Language &language : kLanguages) {
         QTemporaryDir folder;

@@ -1,11 +1,11 @@
 #include "PreferencesPage.h"
 
+#include "ui/FolderOpener.h"
 #include "ui/widgets/PageParts.h"
 #include "ui/widgets/SvgPicture.h"
 #include "ui/widgets/Theme.h"
 
 #include <QButtonGroup>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -119,11 +119,7 @@ bool PreferencesPage::eventFilter(QObject *watched, QEvent *event)
 
 void PreferencesPage::openWorkspace()
 {
-    const QUrl url = QUrl::fromLocalFile(m_context.session().workspace().folder());
-    if (m_openFolder)
-        m_openFolder(url);
-    else
-        QDesktopServices::openUrl(url);
+    openFolder(m_context.session().workspace().folder(), m_openFolder, m_context.texts(), window());
 }
 
 void PreferencesPage::pageShown()

@@ -20,7 +20,7 @@ public:
     // Selects the current language; a code of no language selects none.
     void pageShown() override;
     // What opens a folder in the file manager; QDesktopServices::openUrl
-    // unless a test sets another.
+    // unless a test sets another. When it fails, the path is shown.
     void setFolderOpener(std::function<bool(const QUrl &)> opener) { m_openFolder = std::move(opener); }
 
 protected:

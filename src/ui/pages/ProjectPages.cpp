@@ -2,6 +2,7 @@
 
 #include "app/ConfigurationCompare.h"
 #include "app/ConfigurationName.h"
+#include "app/ConfigurationTransfer.h"
 #include "app/UpdateHistory.h"
 #include "app/UpdateOutcome.h"
 #include "config/ConfigurationFile.h"
@@ -12,6 +13,7 @@
 #include "report/SheetBuilder.h"
 #include "report/SheetFile.h"
 #include "ui/CompareDialog.h"
+#include "ui/HistoryTexts.h"
 #include "ui/LanguageApplier.h"
 #include "ui/ProjectCommands.h"
 #include "ui/widgets/PageParts.h"
@@ -55,7 +57,7 @@ NewPage::NewPage(PageContext &context, QWidget *parent) : Page(PageId::New, cont
 void NewPage::pageShown()
 {
     m_name->setText(m_context.session().configurationName());
-    // Typing replaces the name shown instead of adding to it.
+    // Typing starts a new name instead of adding to the open one's.
     m_name->selectAll();
 }
 
@@ -79,7 +81,14 @@ LoadPage::LoadPage(PageContext &context, QWidget *parent) : Page(PageId::Load, c
                                  lang::builtinText(u"Caption_Compare_Conf"), this);
     setTextKey(m_compare, u"Caption_Compare_Conf");
     m_compare->setEnabled(false);
+    m_openFile =
+        new ThemedButton(QStringLiteral("TntB_Open_File"), lang::builtinText(u"Caption_Open_File"), this);
+    setTextKey(m_openFile, u"Caption_Open_File");
+    // Its tooltip names Ctrl+O too, in the window's language.
+    setHintSource(m_openFile, m_openFile, QKeySequence::Open);
+    connect(m_openFile, &QPushButton::clicked, this, &LoadPage::openFileRequested);
     auto *loadButtons = new QHBoxLayout;
+    loadButtons->addWidget(m_openFile);
     loadButtons->addStretch(1);
     loadButtons->addWidget(m_compare);
     loadButtons->addWidget(m_ok);
@@ -131,27 +140,19 @@ void LoadPage::configurationShown()
     updateRestore();
 }
 
+void LoadPage::showImported(const QString &name)
+{
+    refreshProjectList();
+    const QList<QListWidgetItem *> found = m_list->findItems(name, Qt::MatchExactly);
+    if (!found.isEmpty())
+        m_list->setCurrentItem(found.first());
+}
+
 QString LoadPage::selectedName() const
 {
     const QListWidgetItem *item = m_list->currentItem();
     return item && item->isSelected() ? item->text() : QString();
 }
-
-namespace {
-
-// The log's word for how an update ended, in the window's language; a word
-// this version does not know is shown as it is.
-QString outcomeText(const lang::LanguageTexts &texts, const app::HistoryEntry &entry)
-{
-    const QString key = app::historyWordKey(entry.outcome);
-    QString text = key.isEmpty() ? entry.outcome : texts.text(key);
-    if (entry.device > 0)
-        text += QStringLiteral(" (") + texts.text(u"Mes_Update_Device_Number").arg(entry.device) +
-                QLatin1Char(')');
-    return text;
-}
-
-} // namespace
 
 void LoadPage::showHistory()
 {
@@ -162,9 +163,9 @@ void LoadPage::showHistory()
                                          QLatin1Char('/'));
         const QList<app::HistoryEntry> entries = history.entries();
         for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
-            auto *item =
-                new QTreeWidgetItem(m_history, {report::shownDateTime(it->time),
-                                                outcomeText(m_context.texts(), *it), it->firmwareVersion});
+            auto *item = new QTreeWidgetItem(m_history, {report::shownDateTime(it->time),
+                                                         historyOutcomeText(m_context.texts(), *it),
+                                                         it->firmwareVersion});
             item->setData(0, Qt::UserRole, it->name);
         }
         if (entries.isEmpty()) {
@@ -280,10 +281,16 @@ SavePage::SavePage(PageContext &context, QWidget *parent) : Page(PageId::Save, c
     sheetRow->addWidget(m_sheetSecrets);
     sheetRow->addStretch(1);
     content->addLayout(sheetRow);
+    auto *exportButton =
+        new ThemedButton(QStringLiteral("TntB_Export_File"), lang::builtinText(u"Caption_Export_File"), this);
+    setTextKey(exportButton, u"Caption_Export_File");
+    connect(exportButton, &QPushButton::clicked, this, &SavePage::exportFile);
+    content->addWidget(exportButton, 0, Qt::AlignLeft);
     m_chooseSheetFile = [](QWidget *parent, const QString &title, const QString &suggested,
                            const QString &filters, QString *chosenFilter) {
         return QFileDialog::getSaveFileName(parent, title, suggested, filters, chosenFilter);
     };
+    m_chooseExportFile = m_chooseSheetFile;
     content->addStretch(1);
 }
 
@@ -346,6 +353,50 @@ void SavePage::writeSheet()
         return;
     }
     m_context.showMessage(MessageKind::Information, QStringLiteral("Rep_Written"), MessageButtons::Ok,
+                          QDir::toNativeSeparators(path));
+}
+
+void SavePage::exportFile()
+{
+    app::Session &session = m_context.session();
+    const QString name = session.configurationName();
+    if (name.isEmpty()) {
+        m_context.commands().askForName();
+        return;
+    }
+    const bool saved = QFileInfo(session.workspace().configurationFile(name)).isFile();
+    if (m_context.isChanged() || !saved) {
+        switch (m_context.showMessage(MessageKind::Warning, QStringLiteral("Exp_Save_First"),
+                                      MessageButtons::YesNoCancel)) {
+        case MessageAnswer::Yes:
+            if (!m_context.commands().saveConfiguration(true))
+                return;
+            break;
+        case MessageAnswer::No:
+            if (saved)
+                break;
+            m_context.showMessage(MessageKind::Error, QStringLiteral("Exp_Not_Saved"));
+            return;
+        default:
+            return;
+        }
+    }
+    const lang::LanguageTexts &texts = m_context.texts();
+    const QString filter = texts.text(u"Imp_Filter") + QStringLiteral(" (*.xml)");
+    QString chosenFilter = filter;
+    QString path =
+        m_chooseExportFile(this, texts.text(u"Exp_File_Dialog"),
+                           QDir::home().filePath(name + QStringLiteral(".xml")), filter, &chosenFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty() && !QFileInfo(path).isDir())
+        path += QStringLiteral(".xml");
+    if (const app::ExportResult r = app::exportConfiguration(session.workspace(), name, path); !r.ok) {
+        m_context.showMessage(MessageKind::Error, QStringLiteral("Error_Write_File"), MessageButtons::Ok,
+                              r.error);
+        return;
+    }
+    m_context.showMessage(MessageKind::Information, QStringLiteral("Exp_Written"), MessageButtons::Ok,
                           QDir::toNativeSeparators(path));
 }
 

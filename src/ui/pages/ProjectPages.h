@@ -41,10 +41,14 @@ public:
     void refreshProjectList();
     // The open configuration may have changed: Restore follows it.
     void configurationShown() override;
+    // A file was taken in as this configuration: the list shows it, chosen.
+    void showImported(const QString &name);
 
 signals:
     // A line of the comparison was chosen: the window shows its field.
     void differenceChosen(const app::Difference &difference);
+    // "Open File..." was pressed.
+    void openFileRequested();
 
 private:
     // The differences from the selected configuration's file to the open
@@ -61,6 +65,7 @@ private:
     QListWidget *m_list = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_compare = nullptr;
+    QPushButton *m_openFile = nullptr;
     QLabel *m_historyTitle = nullptr;
     QTreeWidget *m_history = nullptr;
     QPushButton *m_restore = nullptr;
@@ -86,16 +91,22 @@ public:
                               const QString &filters, QString *chosenFilter)>;
     // Tests answer the file dialog with a chooser of their own.
     void setSheetFileChooser(SheetFileChooser chooser) { m_chooseSheetFile = std::move(chooser); }
+    // The same for the file Export File writes.
+    void setExportFileChooser(SheetFileChooser chooser) { m_chooseExportFile = std::move(chooser); }
 
 private:
     // Saves unsaved edits first, so the sheet shows what the device would
     // get, then asks for the file and writes it.
     void writeSheet();
+    // Writes the configuration's saved file to a chosen place; unsaved
+    // edits ask first whether to save them.
+    void exportFile();
 
     QLineEdit *m_saveAsName = nullptr;
     QPushButton *m_sheet = nullptr;
     QCheckBox *m_sheetSecrets = nullptr;
     SheetFileChooser m_chooseSheetFile;
+    SheetFileChooser m_chooseExportFile;
 };
 
 } // namespace ui
