@@ -17,9 +17,9 @@ exec dbus-run-session -- bash -c '
   xvfb-run -a -s "-screen 0 1280x900x24" bash -c "
     build/bin/trenov5x --workspace '"$workspace"' &
     sleep 4
-    python3 scripts/atspi_audit.py \"New Configuration\" \"Load Configuration\" \"Save Configuration\" \
-      \"Update Device\" \"Software Preferences\" \"Phone Setting\" \"Input Setting\" \"Output Setting\" \
-      \"Date & Time Setting\"
+    /usr/bin/python3 scripts/atspi_audit.py \"New Configuration\" \"Load Configuration\" \"Save Configuration\" \
+      \"Update Device\" \"Software Preferences\" \"Phone Settings\" \"Input Settings\" \"Output Settings\" \
+      \"Date & Time Settings\"
     status=\$?
     kill %1 2>/dev/null
     exit \$status

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Walks the window's accessibility tree as a screen reader gets it (AT-SPI).
 
 Run by scripts/atspi-audit.sh inside a D-Bus session with the accessibility
