@@ -170,6 +170,10 @@ private slots:
         QVERIFY(!name("TntE_PIN").isEmpty());
         QVERIFY(!name("TntE_PIN").endsWith(u':'));
         QVERIFY(name("TntE_DT_SDT_hh") != name("TntE_DT_SDT_dd"));
+        // A profile grid says which profile it edits.
+        QVERIFY(!name("Grid_Pro_Week").isEmpty());
+        QVERIFY(!name("Grid_Pro_Day1").isEmpty());
+        QVERIFY(name("Grid_Pro_Day1") != name("Grid_Pro_Day2"));
         // An empty cell says a word.
         auto *view = child<QTableView>(&w, "SG_SMS_DI1_F1T0");
         QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);

@@ -7,6 +7,7 @@
 #include "ui/PageContext.h"
 #include "ui/widgets/PageParts.h"
 #include "ui/widgets/SlotGrid.h"
+#include "ui/widgets/Theme.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -136,6 +137,7 @@ QWidget *ProfilePanel::buildDaily()
         column->addWidget(grid, 0, Qt::AlignLeft);
         config::DailyProfile &profile = c.dailyProfiles[k];
         m_binder.flag(enable, profile.enabled);
+        setNameSource(grid, {enable});
         m_binder.timeSlots(
             grid, [&profile] { return std::span(&profile.timeSlots, 1); }, &profile.timeSlots);
     }
@@ -167,6 +169,8 @@ void ProfilePanel::showWeekly(int profile)
 void ProfilePanel::showWeekCaption()
 {
     m_weekEnable->setText(m_context.texts().messageText(QStringLiteral("En_Profile_Week%1").arg(m_week + 1)));
+    // A reader names the grid by the profile it shows.
+    m_weekGrid->setAccessibleName(withoutMnemonics(m_weekEnable->text()));
 }
 
 void ProfilePanel::reveal(QWidget *control, int variant)
