@@ -279,6 +279,61 @@ void compareAction(Lines &lines, const char16_t *name, const config::CallAction 
                   QStringLiteral(" → ") + lines.shown(b.delayTime));
 }
 
+// The fields of the panel that holds a table, each panel one place.
+void compareFields(Lines &lines, int table, const config::InputEvent &x, const config::InputEvent &y)
+{
+    lines.setPlace(Place::InputEvent, table,
+                   lines.t(table % 2 ? u"Cmp_Place_Fall" : u"Cmp_Place_Rise").arg(table / 2 + 1));
+    lines.flag(u"Cmp_Enabled", x.enSms, y.enSms);
+    lines.text(u"Cmp_Delay", x.timeDelay, y.timeDelay);
+}
+
+void compareFields(Lines &lines, int table, const config::AnalogThreshold &x,
+                   const config::AnalogThreshold &y)
+{
+    const bool high = table == 2 * config::kDigitalInputs;
+    lines.setPlace(Place::InputEvent, table, lines.t(high ? u"Cmp_Place_High" : u"Cmp_Place_Low"));
+    lines.flag(u"Cmp_Enabled", x.enSms, y.enSms);
+    lines.text(u"Cmp_Level", x.value, y.value);
+    lines.text(u"Cmp_Return", x.valueHys, y.valueHys);
+    lines.text(u"Cmp_Delay", x.timeDelay, y.timeDelay);
+}
+
+int outputOf(int table)
+{
+    return (table - config::kInputTables) / 2;
+}
+
+void compareFields(Lines &lines, int table, const config::OutputSms &x, const config::OutputSms &y)
+{
+    const int o = outputOf(table);
+    lines.setPlace(Place::OutputSms, o, lines.t(u"Cmp_Place_Output_Sms").arg(o + 1));
+    lines.flag(u"Cmp_Enabled", x.enable, y.enable);
+    lines.flag(u"Cmp_Set_On", x.set, y.set);
+    lines.text(u"Cmp_Set_Text", x.setText, y.setText);
+    lines.flag(u"Cmp_Reset_On", x.reset, y.reset);
+    lines.text(u"Cmp_Reset_Text", x.resetText, y.resetText);
+    lines.flag(u"Cmp_Pulse_On", x.impulse, y.impulse);
+    lines.text(u"Cmp_Pulse_Text", x.impulseText, y.impulseText);
+    lines.text(u"Cmp_Pulse_Duration", x.delayImpulse, y.delayImpulse);
+    lines.flag(u"Cmp_Check_Number", x.checkPhoneNumber, y.checkPhoneNumber);
+    lines.flag(u"Cmp_Check_Password", x.checkPassword, y.checkPassword);
+    lines.text(u"Cmp_Password", x.password, y.password);
+    lines.flag(u"Cmp_Echo", x.sendBack, y.sendBack);
+}
+
+void compareFields(Lines &lines, int table, const config::OutputCall &x, const config::OutputCall &y)
+{
+    const int o = outputOf(table);
+    lines.setPlace(Place::OutputCall, o, lines.t(u"Cmp_Place_Output_Call").arg(o + 1));
+    lines.flag(u"Cmp_Enabled", x.enable, y.enable);
+    lines.text(u"Cmp_Rings", x.ringNumber, y.ringNumber);
+    lines.text(u"Cmp_HangUp_Rings", x.hangUpRing, y.hangUpRing);
+    compareAction(lines, u"Cmp_Action_HangUp", x.hangUp, y.hangUp);
+    compareAction(lines, u"Cmp_Action_Below", x.under, y.under);
+    compareAction(lines, u"Cmp_Action_Above", x.above, y.above);
+}
+
 } // namespace
 
 QList<Difference> compareConfigurations(const Configuration &a, const Configuration &b,
@@ -289,54 +344,11 @@ QList<Difference> compareConfigurations(const Configuration &a, const Configurat
     lines.text(u"Cmp_Pin", a.pin, b.pin);
     lines.flag(u"Cmp_Dst", a.dst, b.dst);
 
-    const char16_t *eventKeys[6] = {u"Cmp_Place_Rise", u"Cmp_Place_Fall", u"Cmp_Place_Rise",
-                                    u"Cmp_Place_Fall", u"Cmp_Place_High", u"Cmp_Place_Low"};
-    for (int e = 0; e < 6; ++e) {
-        lines.setPlace(Place::InputEvent, e,
-                       e < 4 ? lines.t(eventKeys[e]).arg(e / 2 + 1) : lines.t(eventKeys[e]));
-        if (e < 4) {
-            const config::DigitalInput &da = a.digitalInputs[e / 2], &db = b.digitalInputs[e / 2];
-            const config::InputEvent &x = e % 2 ? da.f1t0 : da.f0t1, &y = e % 2 ? db.f1t0 : db.f0t1;
-            lines.flag(u"Cmp_Enabled", x.enSms, y.enSms);
-            lines.text(u"Cmp_Delay", x.timeDelay, y.timeDelay);
-        } else {
-            const config::AnalogThreshold &x = e == 4 ? a.analogInput.high : a.analogInput.low;
-            const config::AnalogThreshold &y = e == 4 ? b.analogInput.high : b.analogInput.low;
-            lines.flag(u"Cmp_Enabled", x.enSms, y.enSms);
-            lines.text(u"Cmp_Level", x.value, y.value);
-            lines.text(u"Cmp_Return", x.valueHys, y.valueHys);
-            lines.text(u"Cmp_Delay", x.timeDelay, y.timeDelay);
-        }
-        compareTable(lines, e, tableOf(a, e), tableOf(b, e));
-    }
-
-    for (int o = 0; o < config::kDigitalOutputs; ++o) {
-        const config::OutputSms &x = a.digitalOutputs[o].sms, &y = b.digitalOutputs[o].sms;
-        lines.setPlace(Place::OutputSms, o, lines.t(u"Cmp_Place_Output_Sms").arg(o + 1));
-        lines.flag(u"Cmp_Enabled", x.enable, y.enable);
-        lines.flag(u"Cmp_Set_On", x.set, y.set);
-        lines.text(u"Cmp_Set_Text", x.setText, y.setText);
-        lines.flag(u"Cmp_Reset_On", x.reset, y.reset);
-        lines.text(u"Cmp_Reset_Text", x.resetText, y.resetText);
-        lines.flag(u"Cmp_Pulse_On", x.impulse, y.impulse);
-        lines.text(u"Cmp_Pulse_Text", x.impulseText, y.impulseText);
-        lines.text(u"Cmp_Pulse_Duration", x.delayImpulse, y.delayImpulse);
-        lines.flag(u"Cmp_Check_Number", x.checkPhoneNumber, y.checkPhoneNumber);
-        lines.flag(u"Cmp_Check_Password", x.checkPassword, y.checkPassword);
-        lines.text(u"Cmp_Password", x.password, y.password);
-        lines.flag(u"Cmp_Echo", x.sendBack, y.sendBack);
-        compareTable(lines, 6 + o * 2, x.list, y.list);
-
-        const config::OutputCall &p = a.digitalOutputs[o].call, &q = b.digitalOutputs[o].call;
-        lines.setPlace(Place::OutputCall, o, lines.t(u"Cmp_Place_Output_Call").arg(o + 1));
-        lines.flag(u"Cmp_Enabled", p.enable, q.enable);
-        lines.text(u"Cmp_Rings", p.ringNumber, q.ringNumber);
-        lines.text(u"Cmp_HangUp_Rings", p.hangUpRing, q.hangUpRing);
-        compareAction(lines, u"Cmp_Action_HangUp", p.hangUp, q.hangUp);
-        compareAction(lines, u"Cmp_Action_Below", p.under, q.under);
-        compareAction(lines, u"Cmp_Action_Above", p.above, q.above);
-        compareTable(lines, 7 + o * 2, p.list, q.list);
-    }
+    // The panels of the input and output pages, each with its table.
+    config::forEachTable(a, b, [&](int table, const auto &x, const auto &y) {
+        compareFields(lines, table, x, y);
+        compareTable(lines, table, x.list, y.list);
+    });
 
     const char16_t *weekly[3] = {u"TntL_Pro_Week1_Week1", u"TntL_Pro_Week1_Week2", u"TntL_Pro_Week1_Week3"};
     const char16_t *days[7] = {u"TntL_Pro_Week_Mon", u"TntL_Pro_Week_Tue", u"TntL_Pro_Week_Wed",

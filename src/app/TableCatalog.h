@@ -16,7 +16,7 @@ class LanguageTexts;
 
 namespace app {
 
-constexpr int kTableCount = 10;
+constexpr int kTableCount = config::kTableCount;
 
 struct TableInfo
 {
