@@ -69,6 +69,65 @@ private slots:
                  2);
     }
 
+    // Two files diff calls the same build the same image: values spelt
+    // another way are no difference, a row the window would drop but the
+    // file holds is one, and check warns about it.
+    void diffComparesWhatTheDeviceGets()
+    {
+        QTemporaryDir dir;
+        config::Configuration a;
+        a.setNewDefaults();
+        a.digitalInputs[0].f0t1.enSms = true;
+        a.digitalInputs[0].f0t1.timeDelay = QStringLiteral("250");
+        app::tableOf(a, 0).setRows({{QStringLiteral("Door"), QStringLiteral("+39111"), QString()}});
+        a.analogInput.high.enSms = true;
+        a.analogInput.high.value = QStringLiteral("8.5");
+        a.analogInput.high.valueHys = QStringLiteral("6,5");
+        app::tableOf(a, 4).setRows({{QStringLiteral("High"), QStringLiteral("+39111"), QString()}});
+        config::Configuration b = a;
+        b.digitalInputs[0].f0t1.timeDelay = QStringLiteral("0250");
+        b.analogInput.high.value = QStringLiteral("8,50");
+        b.analogInput.high.valueHys = QStringLiteral("6.5");
+        const QString fa = makeFolder(dir, QStringLiteral("a"), a);
+        const QString fb = makeFolder(dir, QStringLiteral("b"), b);
+        auto image = [&](const QString &folder) {
+            const QString out = folder + QStringLiteral(".bin");
+            const CliRun build = runCli({QStringLiteral("build"), QStringLiteral("--no-check"), folder,
+                                         QStringLiteral("--output"), out});
+            return build.exitCode == 0 ? contents(out) : QByteArray();
+        };
+
+        const CliRun same = runCli({QStringLiteral("diff"), fa, fb});
+        QCOMPARE(same.out, QString());
+        QCOMPARE(same.exitCode, 0);
+        QVERIFY(!image(fa).isEmpty());
+        QCOMPARE(image(fa), image(fb));
+
+        // A row with a phone number and no message, as a hand-edited file holds it.
+        const QString file = QDir(fb).filePath(QStringLiteral("Configuration.xml"));
+        QByteArray xml = contents(file);
+        const qsizetype end = xml.indexOf("</List_SMS_F0T1>");
+        QVERIFY(end > 0);
+        xml.insert(end, "<SMS><Message/><Phone_Number>+39333</Phone_Number><Description/></SMS>");
+        QFile edited(file);
+        QVERIFY(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        edited.write(xml);
+        edited.close();
+
+        const CliRun differ = runCli({QStringLiteral("diff"), fa, fb});
+        QCOMPARE(differ.out, QStringLiteral("Digital input 1, 0 → 1: row 2 added: +39333\n"));
+        QCOMPARE(differ.exitCode, 1);
+        QVERIFY(image(fa) != image(fb));
+        const QString warning =
+            QStringLiteral("DI1_F0T1 row 2 holds a phone number but no message: the device "
+                           "gets it, the window would drop it");
+        const CliRun check = runCli({QStringLiteral("check"), fb});
+        QCOMPARE(check.out, QStringLiteral("OK\n"));
+        QCOMPARE(check.err, QStringLiteral("trenov5x-cli check: warning: ") + warning + u'\n');
+        QVERIFY(runCli({QStringLiteral("build"), fb}).err.contains(warning));
+        QCOMPARE(runCli({QStringLiteral("check"), fa}).err, QString());
+    }
+
     void tableOutAndBackIn()
     {
         QTemporaryDir dir;

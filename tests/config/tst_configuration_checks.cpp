@@ -210,6 +210,18 @@ private slots:
         QCOMPARE(failure ? failure->key : QString(), QString::fromLatin1(kEdges[index].key));
     }
 
+    // Rows the window shows blank and does not save, though they hold a text
+    // the device would get from a file.
+    void rowsTheWindowDropsAreFound()
+    {
+        Configuration c = fresh();
+        c.digitalInputs[1].f0t1.list.setRows(
+            {{"", "", ""}, {"", "+39333", ""}, {"Alarm", "", ""}, {"", "+39444", "desc"}});
+        c.digitalOutputs[0].call.list.setRows({{"+39555", "", ""}, {"", "3", ""}});
+        QCOMPARE(rowsTheWindowDrops(c), (QList<RowWithoutText>{{2, 1}, {7, 1}}));
+        QCOMPARE(rowsTheWindowDrops(fresh()), QList<RowWithoutText>{});
+    }
+
     void refusalTextEndsWithTheRowNumber()
     {
         QCOMPARE(
