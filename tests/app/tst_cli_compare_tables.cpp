@@ -128,6 +128,41 @@ private slots:
         QCOMPARE(runCli({QStringLiteral("check"), fa}).err, QString());
     }
 
+    // FOLDER@ENTRY names the configuration a history entry keeps, for a
+    // configuration given by its name in the workspace or by its folder.
+    void diffWithAHistoryEntryByName()
+    {
+        QTemporaryDir workspace;
+        config::Configuration now = sample();
+        now.pin = QStringLiteral("1234");
+        const QString folder = makeFolder(workspace, QStringLiteral("Projects/Site1"), now);
+        const QString entry = QDir(folder).filePath(QStringLiteral("history/2026-05-02_14-24-57"));
+        QVERIFY(QDir().mkpath(entry));
+        QVERIFY(config::writeConfigurationFile(sample(),
+                                               QDir(entry).filePath(QStringLiteral("Configuration.xml")))
+                    .ok);
+        const QString expected = QStringLiteral("Phone settings: PIN (empty) → '1234'\n");
+
+        const CliRun byName = runCli({QStringLiteral("diff"), QStringLiteral("--workspace"), workspace.path(),
+                                      QStringLiteral("Site1@2026-05-02_14-24-57"), QStringLiteral("Site1")});
+        QCOMPARE(byName.err, QString());
+        QCOMPARE(byName.out, expected);
+        QCOMPARE(byName.exitCode, 1);
+        const CliRun byFolder =
+            runCli({QStringLiteral("diff"), folder + QStringLiteral("@2026-05-02_14-24-57"), folder});
+        QCOMPARE(byFolder.out, expected);
+        QCOMPARE(runCli({QStringLiteral("diff"), entry, folder}).out, expected);
+
+        for (const char *missing : {"Site1@2026-01-01_00-00-00", "Site1@../..", "Site1@"}) {
+            const CliRun run = runCli({QStringLiteral("diff"), QStringLiteral("--workspace"),
+                                       workspace.path(), QLatin1String(missing), QStringLiteral("Site1")});
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY2(run.err.startsWith(QStringLiteral("trenov5x-cli diff: no history entry '")),
+                     qPrintable(run.err));
+            QVERIFY(run.err.contains(QStringLiteral("'trenov5x-cli history Site1' lists them")));
+        }
+    }
+
     void tableOutAndBackIn()
     {
         QTemporaryDir dir;
