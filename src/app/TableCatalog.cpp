@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace app {
 namespace {
@@ -77,6 +78,14 @@ config::TableRow asStored(int table, config::TableRow row)
 {
     QString &phone = row[kTables[table].output ? 0 : 1];
     phone = config::withoutPhoneSeparators(phone);
+    if (kTables[table].output) {
+        // The profile drop-down's caption, "1 - Weekly 1" in whatever
+        // language: its number is the profile.
+        static const QRegularExpression caption(QStringLiteral("^\\s*([0-9]) - \\S.*$"));
+        const QRegularExpressionMatch match = caption.match(row[1]);
+        if (match.hasMatch())
+            row[1] = match.captured(1);
+    }
     return row;
 }
 

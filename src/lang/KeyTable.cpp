@@ -587,6 +587,8 @@ constexpr KeyDef kKeys[] = {
     {u"Error_Csv_Field_Count", u"Error! Line %1 does not have as many fields as the header.", Group::Messages_Errors, KeyKind::Message},
     {u"Error_Csv_Unclosed_Quote", u"Error! The quoted field that starts on line %1 is not closed.", Group::Messages_Errors, KeyKind::Message},
     {u"Error_Csv_Too_Large", u"Error! Line %1: the file holds more rows than a table can.", Group::Messages_Errors, KeyKind::Message},
+    {u"Error_Csv_Text_After_Quote", u"Error! Line %1: a quoted field goes on after its closing quote. Inside quotes, a quote is written as two quotes (\"\").", Group::Messages_Errors, KeyKind::Message},
+    {u"Mes_Csv_Left_Out", u"Rows left out: %1. They hold no message (in a number table: no phone number) and no description, and the table does not keep such rows.", Group::Messages_Errors, KeyKind::Message},
     {u"Caption_Compare_Conf", u"Compare with Open", Group::Messages_Errors, KeyKind::Message},
     {u"Cmp_Dialog_Title", u"From the selected configuration to the open one", Group::Messages_Errors, KeyKind::Message},
     {u"Caption_Export_Csv", u"Export CSV…", Group::Messages_Errors, KeyKind::Message},

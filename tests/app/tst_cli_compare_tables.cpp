@@ -216,6 +216,37 @@ private slots:
         QCOMPARE(table.row(1)[1], QStringLiteral("012345"));
     }
 
+    // Rows the table does not keep are left out, and stderr says how many;
+    // profiles written as the window's drop-down shows them come back as
+    // their numbers, so no row is refused.
+    void importSaysWhatItLeftOut()
+    {
+        QTemporaryDir dir;
+        config::Configuration c;
+        c.setNewDefaults();
+        const QString target = makeFolder(dir, QStringLiteral("target"), c);
+        const QString csv = dir.filePath(QStringLiteral("in.csv"));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            "Phone Number,Profile,Description\n+391,1 - Weekly 1,gate\n,3,\n+392,4 - Tagesprofil 1,\n,7,\n");
+        f.close();
+        const CliRun run = runCli(
+            {QStringLiteral("table"), QStringLiteral("import"), target, QStringLiteral("DO2_SMS"), csv});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err,
+                 QStringLiteral("trenov5x-cli table: ") + QDir::toNativeSeparators(csv) +
+                     QStringLiteral(": Rows left out: 2. They hold no message (in a number table: no "
+                                    "phone number) and no description, and the table does not keep "
+                                    "such rows.\n"));
+        config::Configuration read;
+        config::openConfigurationFile(QDir(target).filePath(QStringLiteral("Configuration.xml")), read);
+        QCOMPARE(
+            app::tableOf(read, 8).rows(),
+            (QList<config::TableRow>{{QStringLiteral("+391"), QStringLiteral("1"), QStringLiteral("gate")},
+                                     {QStringLiteral("+392"), QStringLiteral("4"), QString()}}));
+    }
+
     void refusedFileChangesNothing_data()
     {
         QTest::addColumn<QStringList>("arguments"); // TARGET and CSV stand for the paths
@@ -228,6 +259,9 @@ private slots:
         QTest::newRow("short row") << import << QByteArray("Phone Number,Profile,Description\n+1,2,x\n+2,3\n")
                                    << 1
                                    << QStringLiteral("Line 3 does not have as many fields as the header.");
+        QTest::newRow("text after a closing quote")
+            << import << QByteArray("Phone Number,Profile,Description\n+1,2,x\n\"a\"b\",3,y\n") << 1
+            << QStringLiteral("Line 3: a quoted field goes on after its closing quote.");
         QTest::newRow("file is a folder") << import << QByteArray() << 1 << QStringLiteral("folder");
         QTest::newRow("unknown table") << QStringList{"table", "import", "TARGET", "DO3_CALL", "CSV"}
                                        << QByteArray("x") << 2 << QStringLiteral("unknown table 'DO3_CALL'");
