@@ -1,6 +1,7 @@
 #include "ConfigurationCompare.h"
 
 #include "app/TableCatalog.h"
+#include "config/Numbers.h"
 #include "config/XmlText.h"
 #include "lang/LanguageTexts.h"
 
@@ -13,6 +14,22 @@ namespace {
 
 using config::Configuration;
 using Place = Difference::Place;
+
+bool sameInteger(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const std::optional<qint32> x = config::parseInteger(a), y = config::parseInteger(b);
+    return x && y && *x == *y;
+}
+
+bool sameVolts(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const std::optional<double> x = config::parseVolts(a), y = config::parseVolts(b);
+    return x && y && *x == *y;
+}
 
 class Lines
 {
@@ -50,6 +67,19 @@ public:
         if (a != b)
             add(t(field) + u' ' + shown(a) + QStringLiteral(" → ") + shown(b));
     }
+    // A number the device reads: "0250" and "250" are one value, and so are
+    // "11.5", "11,5" and "11.50" volts; a text that is no number is
+    // compared as typed.
+    void number(const char16_t *field, const QString &a, const QString &b)
+    {
+        if (!sameInteger(a, b))
+            text(field, a, b);
+    }
+    void volts(const char16_t *field, const QString &a, const QString &b)
+    {
+        if (!sameVolts(a, b))
+            text(field, a, b);
+    }
     void flag(const char16_t *field, bool a, bool b)
     {
         if (a != b)
@@ -67,20 +97,32 @@ private:
     QList<Difference> m_out;
 };
 
-// A row's cells as the file keeps them: rows without a message or number and
-// without a description are not stored, so they are not compared.
+// A row's cells as the device gets them. Rows with no text at all are not
+// compared (a table always shows one); a row with only a phone number is,
+// because a file that holds one builds it into the image.
 struct Row
 {
     int index; // in its table
     const config::TableRow *cells;
+    config::TableRow value; // the cells the device reads: an empty profile is 0, "03" is 3
 };
 
-QList<Row> storedRows(const config::SmsTable &table)
+QList<Row> deviceRows(const config::SmsTable &table, bool numberTable)
 {
     QList<Row> rows;
-    for (qsizetype i = 0; i < table.rowCount(); ++i)
-        if (!config::SmsTable::isBlank(table.row(i)))
-            rows.append({int(i), &table.row(i)});
+    for (qsizetype i = 0; i < table.rowCount(); ++i) {
+        const config::TableRow &cells = table.row(i);
+        if (cells[0].isEmpty() && cells[1].isEmpty() && cells[2].isEmpty())
+            continue;
+        config::TableRow value = cells;
+        if (numberTable) {
+            const std::optional<qint32> profile =
+                cells[1].isEmpty() ? std::optional<qint32>(0) : config::parseInteger(cells[1]);
+            if (profile)
+                value[1] = QString::number(*profile);
+        }
+        rows.append({int(i), &cells, value});
+    }
     return rows;
 }
 
@@ -100,7 +142,7 @@ enum class Edit { Keep, Remove, Add };
 // rows; past a size the middle is compared row by row instead.
 std::vector<std::pair<Edit, int>> editScript(const QList<Row> &a, const QList<Row> &b)
 {
-    auto same = [&](qsizetype i, qsizetype j) { return *a[i].cells == *b[j].cells; };
+    auto same = [&](qsizetype i, qsizetype j) { return a[i].value == b[j].value; };
     qsizetype start = 0;
     while (start < a.size() && start < b.size() && same(start, start))
         ++start;
@@ -149,7 +191,8 @@ void compareTable(Lines &lines, int table, const config::SmsTable &before, const
 {
     if (before == after)
         return;
-    const QList<Row> a = storedRows(before), b = storedRows(after);
+    const bool numberTable = tableInfo(table).output;
+    const QList<Row> a = deviceRows(before, numberTable), b = deviceRows(after, numberTable);
     const auto script = editScript(a, b);
     const QStringList header = tableHeader(table, lines.texts());
     const QString row = lines.t(u"Cmp_Row");
@@ -158,13 +201,13 @@ void compareTable(Lines &lines, int table, const config::SmsTable &before, const
     QHash<QString, QList<int>> addedByText;
     for (const auto &[edit, k] : script)
         if (edit == Edit::Add)
-            addedByText[rowText(*b[k].cells)].append(k);
+            addedByText[rowText(b[k].value)].append(k);
     QList<int> movedTo; // per removed row, in script order
     QSet<int> movedAdds;
     for (const auto &[edit, k] : script) {
         if (edit != Edit::Remove)
             continue;
-        QList<int> &targets = addedByText[rowText(*a[k].cells)];
+        QList<int> &targets = addedByText[rowText(a[k].value)];
         movedTo.append(targets.isEmpty() ? -1 : targets.takeFirst());
         if (movedTo.constLast() >= 0)
             movedAdds.insert(movedTo.constLast());
@@ -185,12 +228,13 @@ void compareTable(Lines &lines, int table, const config::SmsTable &before, const
             const auto [edit, k] = script[s++];
             if (edit == Edit::Remove) {
                 const int to = movedTo[removedSeen++];
-                if (to >= 0)
+                // A row that kept its number did not move: the rows around it did.
+                if (to >= 0 && b[to].index != a[k].index)
                     lines.add(row.arg(a[k].index + 1) + u' ' +
                                   lines.t(u"Cmp_Row_Moved").arg(b[to].index + 1) + u' ' +
                                   rowText(*a[k].cells),
                               table, b[to].index);
-                else
+                else if (to < 0)
                     removed.append(k);
             } else if (!movedAdds.contains(k)) {
                 added.append(k);
@@ -200,13 +244,14 @@ void compareTable(Lines &lines, int table, const config::SmsTable &before, const
         for (; paired < removed.size() && paired < added.size(); ++paired) {
             const config::TableRow &x = *a[removed[paired]].cells, &y = *b[added[paired]].cells;
             bool shares = false;
+            const config::TableRow &xv = a[removed[paired]].value, &yv = b[added[paired]].value;
             for (int c = 0; c < 3; ++c)
-                shares = shares || (!x[c].isEmpty() && x[c] == y[c]);
+                shares = shares || (!xv[c].isEmpty() && xv[c] == yv[c]);
             if (!shares)
                 break;
             const int at = b[added[paired]].index;
             for (int c = 0; c < 3; ++c)
-                if (x[c] != y[c])
+                if (xv[c] != yv[c])
                     lines.add(row.arg(at + 1) + QStringLiteral(", ") + header[c] + u' ' + lines.shown(x[c]) +
                                   QStringLiteral(" → ") + lines.shown(y[c]),
                               table, at);
@@ -274,9 +319,64 @@ void compareAction(Lines &lines, const char16_t *name, const config::CallAction 
     if (a.operation != b.operation)
         lines.add(prefix + operationName(lines, a.operation) + QStringLiteral(" → ") +
                   operationName(lines, b.operation));
-    if (a.delayTime != b.delayTime)
+    if (!sameInteger(a.delayTime, b.delayTime))
         lines.add(prefix + lines.t(u"Cmp_Pulse_Duration") + u' ' + lines.shown(a.delayTime) +
                   QStringLiteral(" → ") + lines.shown(b.delayTime));
+}
+
+// The fields of the panel that holds a table, each panel one place.
+void compareFields(Lines &lines, int table, const config::InputEvent &x, const config::InputEvent &y)
+{
+    lines.setPlace(Place::InputEvent, table,
+                   lines.t(table % 2 ? u"Cmp_Place_Fall" : u"Cmp_Place_Rise").arg(table / 2 + 1));
+    lines.flag(u"Cmp_Enabled", x.enSms, y.enSms);
+    lines.number(u"Cmp_Delay", x.timeDelay, y.timeDelay);
+}
+
+void compareFields(Lines &lines, int table, const config::AnalogThreshold &x,
+                   const config::AnalogThreshold &y)
+{
+    const bool high = table == 2 * config::kDigitalInputs;
+    lines.setPlace(Place::InputEvent, table, lines.t(high ? u"Cmp_Place_High" : u"Cmp_Place_Low"));
+    lines.flag(u"Cmp_Enabled", x.enSms, y.enSms);
+    lines.volts(u"Cmp_Level", x.value, y.value);
+    lines.volts(u"Cmp_Return", x.valueHys, y.valueHys);
+    lines.number(u"Cmp_Delay", x.timeDelay, y.timeDelay);
+}
+
+int outputOf(int table)
+{
+    return (table - config::kInputTables) / 2;
+}
+
+void compareFields(Lines &lines, int table, const config::OutputSms &x, const config::OutputSms &y)
+{
+    const int o = outputOf(table);
+    lines.setPlace(Place::OutputSms, o, lines.t(u"Cmp_Place_Output_Sms").arg(o + 1));
+    lines.flag(u"Cmp_Enabled", x.enable, y.enable);
+    lines.flag(u"Cmp_Set_On", x.set, y.set);
+    lines.text(u"Cmp_Set_Text", x.setText, y.setText);
+    lines.flag(u"Cmp_Reset_On", x.reset, y.reset);
+    lines.text(u"Cmp_Reset_Text", x.resetText, y.resetText);
+    lines.flag(u"Cmp_Pulse_On", x.impulse, y.impulse);
+    lines.text(u"Cmp_Pulse_Text", x.impulseText, y.impulseText);
+    lines.number(u"Cmp_Pulse_Duration", x.delayImpulse, y.delayImpulse);
+    lines.flag(u"Cmp_Check_Number", x.checkPhoneNumber, y.checkPhoneNumber);
+    lines.flag(u"Cmp_Check_Password", x.checkPassword, y.checkPassword);
+    lines.text(u"Cmp_Password", x.password, y.password);
+    lines.flag(u"Cmp_Echo", x.sendBack, y.sendBack);
+}
+
+void compareFields(Lines &lines, int table, const config::OutputCall &x, const config::OutputCall &y)
+{
+    const int o = outputOf(table);
+    lines.setPlace(Place::OutputCall, o, lines.t(u"Cmp_Place_Output_Call").arg(o + 1));
+    lines.flag(u"Cmp_Enabled", x.enable, y.enable);
+    lines.number(u"Cmp_Rings", x.ringNumber, y.ringNumber);
+    lines.number(u"Cmp_HangUp_Rings", x.hangUpRing, y.hangUpRing);
+    compareAction(lines, u"Cmp_Action_HangUp", x.hangUp, y.hangUp);
+    compareAction(lines, u"Cmp_Action_Below", x.under, y.under);
+    compareAction(lines, u"Cmp_Action_Above", x.above, y.above);
 }
 
 } // namespace
@@ -289,54 +389,11 @@ QList<Difference> compareConfigurations(const Configuration &a, const Configurat
     lines.text(u"Cmp_Pin", a.pin, b.pin);
     lines.flag(u"Cmp_Dst", a.dst, b.dst);
 
-    const char16_t *eventKeys[6] = {u"Cmp_Place_Rise", u"Cmp_Place_Fall", u"Cmp_Place_Rise",
-                                    u"Cmp_Place_Fall", u"Cmp_Place_High", u"Cmp_Place_Low"};
-    for (int e = 0; e < 6; ++e) {
-        lines.setPlace(Place::InputEvent, e,
-                       e < 4 ? lines.t(eventKeys[e]).arg(e / 2 + 1) : lines.t(eventKeys[e]));
-        if (e < 4) {
-            const config::DigitalInput &da = a.digitalInputs[e / 2], &db = b.digitalInputs[e / 2];
-            const config::InputEvent &x = e % 2 ? da.f1t0 : da.f0t1, &y = e % 2 ? db.f1t0 : db.f0t1;
-            lines.flag(u"Cmp_Enabled", x.enSms, y.enSms);
-            lines.text(u"Cmp_Delay", x.timeDelay, y.timeDelay);
-        } else {
-            const config::AnalogThreshold &x = e == 4 ? a.analogInput.high : a.analogInput.low;
-            const config::AnalogThreshold &y = e == 4 ? b.analogInput.high : b.analogInput.low;
-            lines.flag(u"Cmp_Enabled", x.enSms, y.enSms);
-            lines.text(u"Cmp_Level", x.value, y.value);
-            lines.text(u"Cmp_Return", x.valueHys, y.valueHys);
-            lines.text(u"Cmp_Delay", x.timeDelay, y.timeDelay);
-        }
-        compareTable(lines, e, tableOf(a, e), tableOf(b, e));
-    }
-
-    for (int o = 0; o < config::kDigitalOutputs; ++o) {
-        const config::OutputSms &x = a.digitalOutputs[o].sms, &y = b.digitalOutputs[o].sms;
-        lines.setPlace(Place::OutputSms, o, lines.t(u"Cmp_Place_Output_Sms").arg(o + 1));
-        lines.flag(u"Cmp_Enabled", x.enable, y.enable);
-        lines.flag(u"Cmp_Set_On", x.set, y.set);
-        lines.text(u"Cmp_Set_Text", x.setText, y.setText);
-        lines.flag(u"Cmp_Reset_On", x.reset, y.reset);
-        lines.text(u"Cmp_Reset_Text", x.resetText, y.resetText);
-        lines.flag(u"Cmp_Pulse_On", x.impulse, y.impulse);
-        lines.text(u"Cmp_Pulse_Text", x.impulseText, y.impulseText);
-        lines.text(u"Cmp_Pulse_Duration", x.delayImpulse, y.delayImpulse);
-        lines.flag(u"Cmp_Check_Number", x.checkPhoneNumber, y.checkPhoneNumber);
-        lines.flag(u"Cmp_Check_Password", x.checkPassword, y.checkPassword);
-        lines.text(u"Cmp_Password", x.password, y.password);
-        lines.flag(u"Cmp_Echo", x.sendBack, y.sendBack);
-        compareTable(lines, 6 + o * 2, x.list, y.list);
-
-        const config::OutputCall &p = a.digitalOutputs[o].call, &q = b.digitalOutputs[o].call;
-        lines.setPlace(Place::OutputCall, o, lines.t(u"Cmp_Place_Output_Call").arg(o + 1));
-        lines.flag(u"Cmp_Enabled", p.enable, q.enable);
-        lines.text(u"Cmp_Rings", p.ringNumber, q.ringNumber);
-        lines.text(u"Cmp_HangUp_Rings", p.hangUpRing, q.hangUpRing);
-        compareAction(lines, u"Cmp_Action_HangUp", p.hangUp, q.hangUp);
-        compareAction(lines, u"Cmp_Action_Below", p.under, q.under);
-        compareAction(lines, u"Cmp_Action_Above", p.above, q.above);
-        compareTable(lines, 7 + o * 2, p.list, q.list);
-    }
+    // The panels of the input and output pages, each with its table.
+    config::forEachTable(a, b, [&](int table, const auto &x, const auto &y) {
+        compareFields(lines, table, x, y);
+        compareTable(lines, table, x.list, y.list);
+    });
 
     const char16_t *weekly[3] = {u"TntL_Pro_Week1_Week1", u"TntL_Pro_Week1_Week2", u"TntL_Pro_Week1_Week3"};
     const char16_t *days[7] = {u"TntL_Pro_Week_Mon", u"TntL_Pro_Week_Tue", u"TntL_Pro_Week_Wed",

@@ -1,7 +1,9 @@
 // The differences between two configurations in words, each with where it is
 // (page, panel, table and row) and both values: which of two configurations
-// is on a device, what a colleague changed. Table rows are matched by their
-// content, so a row inserted at the top is one added row.
+// is on a device, what a colleague changed. Values are compared as the
+// device reads them ("0250" ms is 250 ms, "11,5" V is 11.5 V), so texts that
+// differ only in their spelling are no difference. Table rows are matched by
+// their content, so a row inserted at the top is one added row.
 #pragma once
 
 #include "config/Configuration.h"

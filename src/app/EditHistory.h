@@ -52,20 +52,10 @@ public:
     static qsizetype bytesKept(const config::Configuration &older, const config::Configuration &newer)
     {
         qsizetype bytes = sizeof(config::Configuration);
-        auto table = [&](const config::SmsTable &a, const config::SmsTable &b) {
-            if (a.rows().constData() != b.rows().constData())
-                bytes += a.rows().capacity() * qsizetype(sizeof(config::TableRow));
-        };
-        for (int d = 0; d < config::kDigitalInputs; ++d) {
-            table(older.digitalInputs[d].f0t1.list, newer.digitalInputs[d].f0t1.list);
-            table(older.digitalInputs[d].f1t0.list, newer.digitalInputs[d].f1t0.list);
-        }
-        table(older.analogInput.high.list, newer.analogInput.high.list);
-        table(older.analogInput.low.list, newer.analogInput.low.list);
-        for (int o = 0; o < config::kDigitalOutputs; ++o) {
-            table(older.digitalOutputs[o].sms.list, newer.digitalOutputs[o].sms.list);
-            table(older.digitalOutputs[o].call.list, newer.digitalOutputs[o].call.list);
-        }
+        config::forEachTable(older, newer, [&](int, const auto &a, const auto &b) {
+            if (a.list.rows().constData() != b.list.rows().constData())
+                bytes += a.list.rows().capacity() * qsizetype(sizeof(config::TableRow));
+        });
         return bytes;
     }
 

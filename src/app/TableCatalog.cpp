@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace app {
 namespace {
@@ -21,30 +22,15 @@ constexpr TableInfo kTables[kTableCount] = {
     {"DO2_CALL", {u"SG_DO2_CALL_T1", u"SG_DO2_CALL_T2", u"SG_DO2_CALL_T3"}, true},
 };
 
-template <typename C, typename T> T &tableIn(C &c, int table)
+template <typename T, typename C> T &tableIn(C &c, int table)
 {
-    switch (table) {
-    case 0:
-        return c.digitalInputs[0].f0t1.list;
-    case 1:
-        return c.digitalInputs[0].f1t0.list;
-    case 2:
-        return c.digitalInputs[1].f0t1.list;
-    case 3:
-        return c.digitalInputs[1].f1t0.list;
-    case 4:
-        return c.analogInput.high.list;
-    case 5:
-        return c.analogInput.low.list;
-    case 6:
-        return c.digitalOutputs[0].sms.list;
-    case 7:
-        return c.digitalOutputs[0].call.list;
-    case 8:
-        return c.digitalOutputs[1].sms.list;
-    default:
-        return c.digitalOutputs[1].call.list;
-    }
+    Q_ASSERT(table >= 0 && table < kTableCount);
+    T *found = nullptr;
+    config::forEachTable(c, [&](int t, auto &part) {
+        if (t == table)
+            found = &part.list;
+    });
+    return *found;
 }
 
 // Captions may hold "&&" for a shown "&".
@@ -80,18 +66,26 @@ QStringList tableNames()
 
 config::SmsTable &tableOf(config::Configuration &configuration, int table)
 {
-    return tableIn<config::Configuration, config::SmsTable>(configuration, table);
+    return tableIn<config::SmsTable>(configuration, table);
 }
 
 const config::SmsTable &tableOf(const config::Configuration &configuration, int table)
 {
-    return tableIn<const config::Configuration, const config::SmsTable>(configuration, table);
+    return tableIn<const config::SmsTable>(configuration, table);
 }
 
 config::TableRow asStored(int table, config::TableRow row)
 {
     QString &phone = row[kTables[table].output ? 0 : 1];
     phone = config::withoutPhoneSeparators(phone);
+    if (kTables[table].output) {
+        // The profile drop-down's caption, "1 - Weekly 1" in whatever
+        // language: its number is the profile.
+        static const QRegularExpression caption(QStringLiteral("^\\s*([0-9]) - \\S.*$"));
+        const QRegularExpressionMatch match = caption.match(row[1]);
+        if (match.hasMatch())
+            row[1] = match.captured(1);
+    }
     return row;
 }
 

@@ -16,7 +16,7 @@ class LanguageTexts;
 
 namespace app {
 
-constexpr int kTableCount = 10;
+constexpr int kTableCount = config::kTableCount;
 
 struct TableInfo
 {
@@ -36,7 +36,8 @@ config::SmsTable &tableOf(config::Configuration &configuration, int table);
 const config::SmsTable &tableOf(const config::Configuration &configuration, int table);
 
 // A row as the table keeps it: the phone number without the blanks and
-// separators people write it with.
+// separators people write it with, a profile written as the window's
+// drop-down shows it ("1 - Weekly 1") as its number.
 config::TableRow asStored(int table, config::TableRow row);
 
 // The save-time check of one row of the table.

@@ -71,6 +71,8 @@ public:
 
     bool atEnd() const { return m_pos >= m_text.size(); }
     bool unclosed() const { return m_unclosed; }
+    // The last record had text after a closing quote.
+    bool textAfterQuote() const { return m_textAfterQuote; }
     int line() const { return m_line; }
 
     Record next()
@@ -79,6 +81,7 @@ public:
         QString field;
         bool quoted = false;
         bool inQuotes = false;
+        m_textAfterQuote = false;
         while (m_pos < m_text.size()) {
             const QChar c = m_text[m_pos++];
             if (inQuotes) {
@@ -113,6 +116,9 @@ public:
                 record.fields << field;
                 return record;
             }
+            // After the closing quote only a separator or the line's end may come.
+            if (quoted)
+                m_textAfterQuote = true;
             field += c;
         }
         m_unclosed = inQuotes;
@@ -126,6 +132,7 @@ private:
     qsizetype m_pos = 0;
     int m_line = 1;
     bool m_unclosed = false;
+    bool m_textAfterQuote = false;
 };
 
 // The separator of the header line: the one of comma, semicolon (written by
@@ -190,6 +197,11 @@ CsvTable readTableCsv(const QByteArray &bytes, const QList<QStringList> &headers
         return result;
     }
     const Record header = reader.next();
+    if (reader.textAfterQuote()) {
+        result.error = CsvTable::Error::TextAfterQuote;
+        result.line = header.line;
+        return result;
+    }
     // Which table column each field of the file fills; -1 for an empty caption.
     QList<int> columnOf;
     bool found[3] = {false, false, false};
@@ -237,6 +249,12 @@ CsvTable readTableCsv(const QByteArray &bytes, const QList<QStringList> &headers
             result.rows.clear();
             return result;
         }
+        if (reader.textAfterQuote()) {
+            result.error = CsvTable::Error::TextAfterQuote;
+            result.line = record.line;
+            result.rows.clear();
+            return result;
+        }
         if (isEmptyRecord(record.fields))
             continue;
         // Trailing empty fields, as spreadsheet programs add for empty
@@ -253,6 +271,10 @@ CsvTable readTableCsv(const QByteArray &bytes, const QList<QStringList> &headers
         for (qsizetype i = 0; i < record.fields.size(); ++i)
             if (columnOf[i] >= 0)
                 row[columnOf[i]] = record.fields[i];
+        if (config::SmsTable::isBlank(row)) {
+            ++result.leftOut;
+            continue;
+        }
         if (result.rows.size() >= kMaxCsvRows) {
             result.error = CsvTable::Error::TooLarge;
             result.line = record.line;
@@ -285,8 +307,15 @@ QString csvErrorText(const CsvTable &result, const lang::LanguageTexts &texts, c
         return texts.messageText(u"Error_Csv_Unclosed_Quote").arg(line);
     case Error::TooLarge:
         return texts.messageText(u"Error_Csv_Too_Large").arg(line);
+    case Error::TextAfterQuote:
+        return texts.messageText(u"Error_Csv_Text_After_Quote").arg(line);
     }
     return {};
+}
+
+QString csvLeftOutText(const CsvTable &result, const lang::LanguageTexts &texts)
+{
+    return result.leftOut ? texts.messageText(u"Mes_Csv_Left_Out").arg(result.leftOut) : QString();
 }
 
 } // namespace app

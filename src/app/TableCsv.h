@@ -31,12 +31,16 @@ struct CsvTable
         FieldCount,     // a row with more or fewer fields than the header
         UnclosedQuote,  // the file ends inside a quoted field
         TooLarge,       // more rows than a table holds
+        TextAfterQuote, // a quoted field goes on after its closing quote ("a"b")
     };
     Error error = Error::None;
     int line = 0;    // where the refused row starts, from 1 (the header is line 1)
     int column = -1; // MissingColumn: the table's column
     QString text;
-    QList<config::TableRow> rows; // the rows with any text, in file order
+    QList<config::TableRow> rows; // the rows the table keeps, in file order
+    // Rows with a text that the table does not keep (SmsTable::isBlank: only
+    // a phone number, or only a profile), left out of `rows`.
+    int leftOut = 0;
     bool ok() const { return error == Error::None; }
 };
 
@@ -49,5 +53,8 @@ CsvTable readTableCsv(const QByteArray &bytes, const QList<QStringList> &headers
 // Why a file was refused, in the texts' language; `header` is the table's
 // column captions in it.
 QString csvErrorText(const CsvTable &result, const lang::LanguageTexts &texts, const QStringList &header);
+
+// How many rows were left out and why, in the texts' language; empty when none was.
+QString csvLeftOutText(const CsvTable &result, const lang::LanguageTexts &texts);
 
 } // namespace app

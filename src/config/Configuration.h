@@ -166,6 +166,45 @@ struct Configuration
     bool operator==(const Configuration &) const = default;
 };
 
+// The ten message and number tables in their fixed order, which is the
+// number each table goes by (row checks, window, command line): the six
+// input tables (DI1 0->1, DI1 1->0, DI2 0->1, DI2 1->0, analog high, analog
+// low), then DO1 SMS, DO1 CALL, DO2 SMS, DO2 CALL.
+constexpr int kInputTables = 2 * kDigitalInputs + 2 * kAnalogInputs;
+constexpr int kOutputTables = 2 * kDigitalOutputs;
+constexpr int kTableCount = kInputTables + kOutputTables;
+
+namespace detail {
+template <typename Visit, typename... Records> void walkTables(Visit &visit, Records &...records)
+{
+    int table = 0;
+    for (int n = 0; n < kDigitalInputs; ++n) {
+        visit(table++, records.digitalInputs[n].f0t1...);
+        visit(table++, records.digitalInputs[n].f1t0...);
+    }
+    visit(table++, records.analogInput.high...);
+    visit(table++, records.analogInput.low...);
+    for (int n = 0; n < kDigitalOutputs; ++n) {
+        visit(table++, records.digitalOutputs[n].sms...);
+        visit(table++, records.digitalOutputs[n].call...);
+    }
+}
+} // namespace detail
+
+// Walks the ten tables in their order: visit(table, part) gets the table's
+// number and the part of the record that holds it (an InputEvent,
+// AnalogThreshold, OutputSms or OutputCall, whose `list` is the table), so a
+// caller can reach the table and the fields beside it.
+template <typename Record, typename Visit> void forEachTable(Record &record, Visit &&visit)
+{
+    detail::walkTables(visit, record);
+}
+// The same walk over two records side by side: visit(table, partOfA, partOfB).
+template <typename Record, typename Visit> void forEachTable(Record &a, Record &b, Visit &&visit)
+{
+    detail::walkTables(visit, a, b);
+}
+
 // Start value of output 1's password; output 2's starts empty.
 inline constexpr char16_t kStartPasswordOutput1[] = u"482";
 

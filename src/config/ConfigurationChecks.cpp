@@ -278,6 +278,19 @@ QString failureText(const CheckFailure &failure, const QString &messageText)
     return failure.row > 0 ? messageText + QString::number(failure.row) : messageText;
 }
 
+QList<RowWithoutText> rowsTheWindowDrops(const Configuration &configuration)
+{
+    QList<RowWithoutText> rows;
+    forEachTable(configuration, [&](int table, const auto &part) {
+        for (qsizetype r = 0; r < part.list.rowCount(); ++r) {
+            const TableRow &row = part.list.row(r);
+            if (SmsTable::isBlank(row) && !row[1].isEmpty())
+                rows.append({table, int(r)});
+        }
+    });
+    return rows;
+}
+
 FileCheck checkConfigurationFile(const QString &path, XmlParseResult *parsed)
 {
     FileCheck check;
@@ -315,6 +328,7 @@ FileCheck checkConfigurationFile(const QString &path, XmlParseResult *parsed)
         return check;
     }
     check.filledIn = loaded.filledIn;
+    check.rowsWithoutText = rowsTheWindowDrops(check.configuration);
     check.failure = firstFailure(check.configuration);
     check.status = check.failure ? FileCheck::Status::Refused : FileCheck::Status::Accepted;
     return check;

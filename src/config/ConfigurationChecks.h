@@ -45,6 +45,19 @@ std::optional<CheckFailure> judgeCheck(int check, const Configuration &configura
 // run after every edit.
 QList<CheckFailure> fieldFailures(const Configuration &configuration);
 
+// A table row the window does not keep although it holds a text: a phone
+// number without a message or description (an input table), a profile
+// without a phone number or description (a number table). The window shows
+// it blank and its save leaves it out, but a file that holds one, written by
+// hand or by another program, builds it into the image.
+struct RowWithoutText
+{
+    int table; // in the order of forEachTable
+    int row;   // from 0
+    bool operator==(const RowWithoutText &) const = default;
+};
+QList<RowWithoutText> rowsTheWindowDrops(const Configuration &configuration);
+
 // The text a refusal shows: the message text, then the row number, if any.
 QString failureText(const CheckFailure &failure, const QString &messageText);
 
@@ -55,10 +68,11 @@ struct FileCheck
 {
     enum class Status { Accepted, Refused, Missing, Unreadable };
     Status status = Status::Missing;
-    QString error;                       // Missing, Unreadable: the reason, naming the file
-    std::optional<CheckFailure> failure; // Refused: the first refusal
-    Configuration configuration;         // as loaded (Accepted, Refused)
-    QStringList filledIn;                // elements the file lacks, read as their defaults
+    QString error;                         // Missing, Unreadable: the reason, naming the file
+    std::optional<CheckFailure> failure;   // Refused: the first refusal
+    Configuration configuration;           // as loaded (Accepted, Refused)
+    QStringList filledIn;                  // elements the file lacks, read as their defaults
+    QList<RowWithoutText> rowsWithoutText; // rows the file holds that the window would drop
 };
 // With `parsed`, it also gets the document of that one read (or the reason
 // it could not be read or parsed), so the image can be compiled from the

@@ -4,16 +4,12 @@
 // the row number to its text.
 #pragma once
 
+#include "config/Configuration.h"
+
 #include <QString>
 #include <QStringView>
 
 namespace config {
-
-// The six input tables in check order: DI1 rising, DI1 falling, DI2 rising,
-// DI2 falling, analog high, analog low.
-constexpr int kInputTables = 6;
-// The four output tables in check order: DO1 SMS, DO1 CALL, DO2 SMS, DO2 CALL.
-constexpr int kOutputTables = 4;
 
 // The longest SMS the device sends, in UTF-16 code units.
 constexpr qsizetype kMaxMessageLength = 64;

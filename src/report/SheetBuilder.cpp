@@ -23,12 +23,6 @@ QString integer(const QString &text)
     return n ? QString::number(*n) : text;
 }
 
-// The device counts a volt text that is no number as 0 V.
-QString volts(const QString &text)
-{
-    return QString::number(config::parseVolts(text).value_or(0.0));
-}
-
 QString languageTag(int code)
 {
     switch (code) {
@@ -46,7 +40,12 @@ QString languageTag(int code)
 class SheetWriter
 {
 public:
-    SheetWriter(const lang::LanguageTexts &texts, bool secrets) : m_texts(texts), m_secrets(secrets) {}
+    // English writes volts with a decimal point, Italian, German and
+    // Spanish with a decimal comma, as the window shows them.
+    SheetWriter(const lang::LanguageTexts &texts, bool secrets, int languageCode)
+        : m_texts(texts), m_secrets(secrets), m_decimalComma(languageCode >= 2 && languageCode <= 4)
+    {
+    }
 
     // A caption as a printed text shows it: "&&" is one "&", no blanks
     // around it.
@@ -57,6 +56,14 @@ public:
     QString onOff(bool on) const
     {
         return caption(on ? QStringLiteral("Rep_On") : QStringLiteral("Rep_Off"));
+    }
+    // The device counts a volt text that is no number as 0 V.
+    QString volts(const QString &text) const
+    {
+        QString shown = QString::number(config::parseVolts(text).value_or(0.0));
+        if (m_decimalComma)
+            shown.replace(u'.', u',');
+        return shown;
     }
     QString secret(const QString &text) const { return m_secrets ? text : QString::fromUtf16(kMask); }
 
@@ -111,6 +118,7 @@ private:
 
     const lang::LanguageTexts &m_texts;
     bool m_secrets;
+    bool m_decimalComma;
     Report m_report;
 };
 
@@ -152,8 +160,8 @@ void inputSection(SheetWriter &w, const config::Configuration &c)
                                       std::pair{QStringLiteral("Low"), &c.analogInput.low}}) {
         QList<Field> lines{{w.caption(QStringLiteral("CB_AI1_") + side), w.onOff(level->enSms)}};
         if (level->enSms) {
-            lines.append({w.caption(QStringLiteral("Rep_Level")), volts(level->value)});
-            lines.append({w.caption(QStringLiteral("Rep_Return_Level")), volts(level->valueHys)});
+            lines.append({w.caption(QStringLiteral("Rep_Level")), w.volts(level->value)});
+            lines.append({w.caption(QStringLiteral("Rep_Return_Level")), w.volts(level->valueHys)});
             lines.append({delay, integer(level->timeDelay)});
         }
         w.fields(lines);
@@ -293,7 +301,7 @@ QString shownDateTime(const QDateTime &moment)
 Report buildSheet(const config::Configuration &configuration, const lang::LanguageTexts &texts,
                   const SheetOptions &options)
 {
-    SheetWriter w(texts, options.includeSecrets);
+    SheetWriter w(texts, options.includeSecrets, options.languageCode);
     Report &r = w.report();
     r.title = w.caption(QStringLiteral("Rep_Title"));
     r.configurationName = options.configurationName;

@@ -76,8 +76,12 @@ void TableCsvCommand::importCsv()
         m_context.showText(MessageKind::Error, app::csvErrorText(csv, texts, app::tableHeader(table, texts)));
         return;
     }
+    // Rows the table does not keep (only a phone number) are left out, and said so.
+    QString question = texts.messageText(u"Csv_Import_Question").arg(csv.rows.size());
+    if (const QString leftOut = app::csvLeftOutText(csv, texts); !leftOut.isEmpty())
+        question += QLatin1Char('\n') + leftOut;
     const MessageAnswer answer = m_context.askChoice(
-        MessageKind::Information, texts.messageText(u"Csv_Import_Question").arg(csv.rows.size()),
+        MessageKind::Information, question,
         {QStringLiteral("Csv_Append"), QStringLiteral("Csv_Replace"), QStringLiteral("Csv_Cancel")});
     if (answer != MessageAnswer::Yes && answer != MessageAnswer::No)
         return;

@@ -72,6 +72,30 @@ private slots:
         })
                                       << QStringList{QStringLiteral("Weekly 2: Monday: 08.00-12.00 added"),
                                                      QStringLiteral("Weekly 2: Sunday: 23.30-24.00 added")};
+        QTest::newRow("numbers spelt another way") << Edit([](Configuration &c) {
+            c.analogInput.high.value = QStringLiteral("7.50");
+            c.analogInput.high.valueHys = QStringLiteral("6.5");
+            c.analogInput.low.value = QStringLiteral("2,0");
+            c.digitalInputs[0].f0t1.timeDelay = QStringLiteral("0100");
+            c.digitalOutputs[0].sms.delayImpulse = QStringLiteral("+100");
+            c.digitalOutputs[1].call.ringNumber = QStringLiteral("03");
+            c.digitalOutputs[1].call.hangUpRing = QStringLiteral("01");
+            c.digitalOutputs[1].call.above.delayTime = QStringLiteral("00100");
+        }) << QStringList{};
+        QTest::newRow("a number and a text that is none")
+            << Edit([](Configuration &c) {
+                   c.analogInput.high.value = QStringLiteral("7.5x");
+                   c.digitalOutputs[1].call.ringNumber = QStringLiteral("3 ");
+               })
+            << QStringList{QStringLiteral("Analog input, high value: value (V) '7,5' → '7.5x'"),
+                           QStringLiteral("Output 2, call: number of rings '3' → '3 '")};
+        QTest::newRow("the same value is still a difference of the PIN and the texts")
+            << Edit([](Configuration &c) {
+                   c.pin = QStringLiteral("0");
+                   c.digitalOutputs[0].sms.password = QStringLiteral("0482");
+               })
+            << QStringList{QStringLiteral("Phone settings: PIN (empty) → '0'"),
+                           QStringLiteral("Output 1, SMS: password '482' → '0482'")};
         QTest::newRow("daily slot removed")
             << Edit([](Configuration &c) { c.dailyProfiles[2].timeSlots[0] = false; })
             << QStringList{QStringLiteral("Daily 3: 00.00-00.30 removed")};
@@ -114,6 +138,17 @@ private slots:
                                    << QStringList{QStringLiteral(
                                           "Digital input 1, 0 → 1: row 3 moved to row 1: Gate · +333")}
                                    << QList<int>{0};
+        const QList<config::TableRow> five = {inRow("A", "+1"), inRow("B", "+2"), inRow("C", "+3"),
+                                              inRow("D", "+4"), inRow("E", "+5")};
+        QTest::newRow("reversed: the middle row keeps its place")
+            << five << QList<config::TableRow>{five[4], five[3], five[2], five[1], five[0]}
+            << QStringList{QStringLiteral("Digital input 1, 0 → 1: row 2 moved to row 4: B · +2"),
+                           QStringLiteral("Digital input 1, 0 → 1: row 4 moved to row 2: D · +4"),
+                           QStringLiteral("Digital input 1, 0 → 1: row 5 moved to row 1: E · +5")}
+            << QList<int>{3, 1, 0};
+        QTest::newRow("a phone number without a message is a row the device gets")
+            << abc << QList<config::TableRow>{abc[0], abc[1], inRow("", "+444"), abc[2]}
+            << QStringList{QStringLiteral("Digital input 1, 0 → 1: row 3 added: +444")} << QList<int>{2};
         QTest::newRow("blank rows are not stored, so not compared")
             << abc << QList<config::TableRow>{abc[0], {}, abc[1], abc[2], {}} << QStringList{}
             << QList<int>{};
@@ -132,6 +167,23 @@ private slots:
             QCOMPARE(found[i].table, 0);
             QCOMPARE(found[i].row, rows[i]);
         }
+    }
+
+    // A number row's profile is the number the device gets: empty is 0.
+    void profilesComparedByTheirNumber()
+    {
+        const int call1 = *app::tableByName(QStringLiteral("DO1_CALL"));
+        const QList<config::TableRow> before = {{"+39111", "", "gate"}, {"+39222", "2", ""}};
+        const Configuration a = withTable(call1, before);
+        QVERIFY(app::compareConfigurations(a,
+                                           withTable(call1, {{"+39111", "0", "gate"}, {"+39222", "02", ""}}),
+                                           lang::LanguageTexts())
+                    .isEmpty());
+        QCOMPARE(texts(app::compareConfigurations(
+                     a, withTable(call1, {{"+39111", "1", "gate"}, {"+39222", "+2", ""}, {"", "3", ""}}),
+                     lang::LanguageTexts())),
+                 (QStringList{QStringLiteral("Output 1, call: row 1, Profile (empty) → '1'"),
+                              QStringLiteral("Output 1, call: row 3 added: 3")}));
     }
 
     void largeTablesStayQuick()

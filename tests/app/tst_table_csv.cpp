@@ -76,29 +76,40 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<int>("leftOut");
         QTest::newRow("English, comma, CRLF")
             << QByteArray("SMS Message,Phone Number,Description\r\nAlarm on,+39333,front door\r\n")
-            << "DI1_F0T1" << QList<QStringList>{{"Alarm on", "+39333", "front door"}};
+            << "DI1_F0T1" << QList<QStringList>{{"Alarm on", "+39333", "front door"}} << 0;
         QTest::newRow("Italian, semicolon, no BOM")
             << QByteArray("Messaggio SMS;Numero di telefono;Descrizione\n\"Allarme; porta\";+39333;\n")
-            << "DI1_F0T1" << QList<QStringList>{{"Allarme; porta", "+39333", ""}};
+            << "DI1_F0T1" << QList<QStringList>{{"Allarme; porta", "+39333", ""}} << 0;
         QTest::newRow("German, semicolon, Windows code page, reordered")
             << QByteArray("Beschreibung;Rufnummer;Profil\r\nT\xfcr;+49170;2\r\n") << "DO1_CALL"
-            << QList<QStringList>{{"+49170", "2", QString::fromUtf8("Tür")}};
+            << QList<QStringList>{{"+49170", "2", QString::fromUtf8("Tür")}} << 0;
         QTest::newRow("Spanish, tab, UTF-16")
             << utf16WithBom(
                    QStringLiteral("Número de teléfono\tPerfil\tDescripción\r\n+34600\t0\tpuerta\r\n"))
-            << "DO2_SMS" << QList<QStringList>{{"+34600", "0", "puerta"}};
+            << "DO2_SMS" << QList<QStringList>{{"+34600", "0", "puerta"}} << 0;
         QTest::newRow("empty lines and trailing separators skipped")
             << QByteArray("SMS Message,Phone Number,Description,\n\n,,,\nHi,+1,,\n") << "AI1_Low"
-            << QList<QStringList>{{"Hi", "+1", ""}};
+            << QList<QStringList>{{"Hi", "+1", ""}} << 0;
+        QTest::newRow("rows with only a phone number left out and counted")
+            << QByteArray(
+                   "SMS Message,Phone Number,Description\n,+391,\nHi,+392,\n,+393,\n,,only a description\n")
+            << "DI1_F0T1" << QList<QStringList>{{"Hi", "+392", ""}, {"", "", "only a description"}} << 2;
+        QTest::newRow("number rows with only a profile left out and counted")
+            << QByteArray("Phone Number,Profile,Description\n,3,\n+391,,\n") << "DO1_SMS"
+            << QList<QStringList>{{"+391", "", ""}} << 1;
     }
     void spreadsheetFilesRead()
     {
         QFETCH(QByteArray, file);
         QFETCH(QString, table);
         QFETCH(QList<QStringList>, rows);
+        QFETCH(int, leftOut);
         const CsvTable read = app::readTableCsv(file, headersOf(qPrintable(table)));
+        QCOMPARE(read.leftOut, leftOut);
+        QCOMPARE(app::csvLeftOutText(read, lang::LanguageTexts()).isEmpty(), leftOut == 0);
         QVERIFY2(
             read.ok(),
             qPrintable(
@@ -126,6 +137,12 @@ private slots:
             << int(CsvTable::Error::FieldCount) << 4;
         QTest::newRow("long row") << QByteArray("SMS Message,Phone Number,Description\na,b,c,d\n")
                                   << int(CsvTable::Error::FieldCount) << 2;
+        QTest::newRow("text after a closing quote")
+            << QByteArray("SMS Message,Phone Number,Description\na,+1,c\n\"a\"b\",+2,x\n")
+            << int(CsvTable::Error::TextAfterQuote) << 3;
+        QTest::newRow("text after a closing quote in the header")
+            << QByteArray("\"SMS Message\" x,Phone Number,Description\n")
+            << int(CsvTable::Error::TextAfterQuote) << 1;
         QTest::newRow("unclosed quote")
             << QByteArray("SMS Message,Phone Number,Description\na,+1,c\n\"open,+2,x\n")
             << int(CsvTable::Error::UnclosedQuote) << 3;
@@ -139,6 +156,49 @@ private slots:
         QCOMPARE(int(read.error), error);
         QCOMPARE(read.line, line);
         QVERIFY(read.rows.isEmpty()); // nothing half read
+    }
+
+    // A quote written twice inside quotes is one quote, and a quoted field
+    // may end the line or the file.
+    void quotesInsideQuotesRead()
+    {
+        const CsvTable read = app::readTableCsv(
+            QByteArray("SMS Message,Phone Number,Description\n\"a\"\"b\",\"+1\",\n\"\",+2,\"d\""),
+            headersOf("DI1_F0T1"));
+        QVERIFY2(read.ok(), qPrintable(QString::number(int(read.error))));
+        QCOMPARE(read.rows.size(), 2);
+        QCOMPARE(read.rows[0][0], QStringLiteral("a\"b"));
+        QCOMPARE(read.rows[1][2], QStringLiteral("d"));
+    }
+
+    // The profile drop-down's captions, as a table copied from the window
+    // holds them, come back as the profile's number in every language.
+    void profileCaptionsReadAsTheirNumber_data()
+    {
+        QTest::addColumn<int>("code");
+        for (int code = 1; code <= 4; ++code)
+            QTest::addRow("language %d", code) << code;
+    }
+    void profileCaptionsReadAsTheirNumber()
+    {
+        QFETCH(int, code);
+        lang::LanguageTexts texts;
+        QVERIFY(texts.applyLanguage(code, languageFolder()).isEmpty());
+        const int numbers = *app::tableByName(QStringLiteral("DO2_CALL"));
+        const char16_t *keys[] = {u"Profile_Always", u"Profile_Weekly_1", u"Profile_Daily_3"};
+        const QString expected[] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("6")};
+        for (int i = 0; i < 3; ++i) {
+            const QString caption = expected[i] + QStringLiteral(" - ") + texts.messageText(keys[i]);
+            QCOMPARE(app::asStored(numbers, {QStringLiteral("+39 111"), caption, QString()})[1], expected[i]);
+        }
+        // Anything else stays as written, for the checks to judge.
+        for (const char *kept : {"12 - Weekly 1", "1 -", "x - Weekly 1", "1-Weekly 1"})
+            QCOMPARE(app::asStored(numbers, {QStringLiteral("+1"), QLatin1String(kept), QString()})[1],
+                     QLatin1String(kept));
+        // An input table's phone number is never read as a profile.
+        const int input = *app::tableByName(QStringLiteral("DI1_F0T1"));
+        QCOMPARE(app::asStored(input, {QStringLiteral("m"), QStringLiteral("1 - 234"), QString()})[1],
+                 QStringLiteral("1234"));
     }
 };
 

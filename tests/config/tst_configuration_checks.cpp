@@ -106,6 +106,8 @@ const Edge kEdges[] = {
     {"low return equal to its level", [](Configuration &c) { c.analogInput.low.valueHys = "2"; }, "Error_AI1_Val_Low_Hys"},
     {"low return 12", [](Configuration &c) { c.analogInput.low.valueHys = "12"; }, ""},
     {"70-character SET text, unchecked", [](Configuration &c) { c.digitalOutputs[0].sms.setText = QString(70, u's'); }, ""},
+    {"64-character SET text, checked", [](Configuration &c) { c.digitalOutputs[0].sms.setText = QString(64, u's'); c.digitalOutputs[0].sms.set = true; }, ""},
+    {"64-character RESET text of output 2, checked", [](Configuration &c) { c.digitalOutputs[1].sms.resetText = QString(64, u'r'); c.digitalOutputs[1].sms.reset = true; }, ""},
     {"70-character SET text, checked", [](Configuration &c) { c.digitalOutputs[0].sms.setText = QString(70, u's'); c.digitalOutputs[0].sms.set = true; }, "Error_DO1_SMS_Set_Out_SMS_Too_Long"},
     {"rings 1 and 20", [](Configuration &c) { c.digitalOutputs[0].call.ringNumber = "1"; c.digitalOutputs[0].call.hangUpRing = "20"; }, ""},
     {"long password is never checked", [](Configuration &c) { c.digitalOutputs[0].sms.password = QString(99, u'p'); }, ""},
@@ -206,6 +208,18 @@ private slots:
         kEdges[index].edit(c);
         const std::optional<CheckFailure> failure = firstFailure(c);
         QCOMPARE(failure ? failure->key : QString(), QString::fromLatin1(kEdges[index].key));
+    }
+
+    // Rows the window shows blank and does not save, though they hold a text
+    // the device would get from a file.
+    void rowsTheWindowDropsAreFound()
+    {
+        Configuration c = fresh();
+        c.digitalInputs[1].f0t1.list.setRows(
+            {{"", "", ""}, {"", "+39333", ""}, {"Alarm", "", ""}, {"", "+39444", "desc"}});
+        c.digitalOutputs[0].call.list.setRows({{"+39555", "", ""}, {"", "3", ""}});
+        QCOMPARE(rowsTheWindowDrops(c), (QList<RowWithoutText>{{2, 1}, {7, 1}}));
+        QCOMPARE(rowsTheWindowDrops(fresh()), QList<RowWithoutText>{});
     }
 
     void refusalTextEndsWithTheRowNumber()

@@ -31,6 +31,37 @@ private slots:
         QCOMPARE(c.digitalOutputs[1].call.ringNumber, QStringLiteral("3"));
     }
 
+    // The walk over the tables goes in the order the tables are numbered by,
+    // and gives both records' parts of one table side by side.
+    void tablesAreWalkedInTheirOrder()
+    {
+        Configuration a;
+        QList<SmsTable *> byHand = {&a.digitalInputs[0].f0t1.list, &a.digitalInputs[0].f1t0.list,
+                                    &a.digitalInputs[1].f0t1.list, &a.digitalInputs[1].f1t0.list,
+                                    &a.analogInput.high.list,      &a.analogInput.low.list,
+                                    &a.digitalOutputs[0].sms.list, &a.digitalOutputs[0].call.list,
+                                    &a.digitalOutputs[1].sms.list, &a.digitalOutputs[1].call.list};
+        QCOMPARE(byHand.size(), kTableCount);
+        for (int t = 0; t < kTableCount; ++t)
+            byHand[t]->setCell(0, 2, QString::number(t));
+        Configuration b = a;
+        b.digitalOutputs[1].call.list.setCell(0, 2, QStringLiteral("changed"));
+
+        QList<int> numbers;
+        forEachTable(a, [&](int t, auto &part) {
+            numbers << t;
+            QCOMPARE(&part.list, byHand[t]);
+        });
+        QCOMPARE(numbers, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+        QStringList pairs;
+        forEachTable(std::as_const(a), std::as_const(b), [&](int t, const auto &x, const auto &y) {
+            QCOMPARE(x.list.row(0)[2], QString::number(t));
+            pairs << y.list.row(0)[2];
+        });
+        QCOMPARE(pairs, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "changed"}));
+    }
+
     void newDefaultsKeepTheKeptFieldsAndResetTheRest()
     {
         Configuration c;

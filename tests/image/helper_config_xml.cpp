@@ -54,7 +54,7 @@ ConfigXml::ConfigXml()
         const QString call = outputCall(n);
         set(call + QStringLiteral("Enable_from_CALL"), QStringLiteral("0"));
         set(call + QStringLiteral("Ring_Number_from_CALL"), QStringLiteral("3"));
-        set(call + QStringLiteral("Hang_Up_Ring_from_CALL"), QStringLiteral("3"));
+        set(call + QStringLiteral("Hang_Up_Ring_from_CALL"), QStringLiteral("2"));
         const struct
         {
             const char *outcome, *delay;

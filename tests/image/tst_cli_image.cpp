@@ -451,7 +451,7 @@ void TestCliImage::inspectJsonGivesBackTheConfiguration()
         QCOMPARE(call["profile"].toInt(), callers[i].profile);
         const bool first = i < 2;
         QCOMPARE(call["ringNumber"].toInt(), first ? 2 : 3);
-        QCOMPARE(call["hangUpRings"].toInt(), first ? 6 : 3);
+        QCOMPARE(call["hangUpRings"].toInt(), first ? 6 : 2);
         QCOMPARE(actionShape(call["underRing"].toObject()),
                  first ? action("reset", 1, 0, false) : QJsonObject());
         QCOMPARE(actionShape(call["aboveRing"].toObject()),

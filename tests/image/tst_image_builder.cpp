@@ -410,7 +410,7 @@ void TestImageBuilder::callEvents_data()
     QTest::newRow("impulse of 100 ms on output 1")
         << on1 + QStringList{"DO1.CALL/Enable_Under_Ring_from_CALL=1",
                              "DO1.CALL/Operation_Under_Ring_from_CALL=2", "+DO1.CALL/List_SMS=1|0"}
-        << QStringList{"phone=0 profile=0 rings=3/3 under=0x00640010 above=0x00000000 hangup=0x00000000"};
+        << QStringList{"phone=0 profile=0 rings=3/2 under=0x00640010 above=0x00000000 hangup=0x00000000"};
     QTest::newRow("set, reset and impulse of output 2; any other operation is impulse")
         << QStringList{"DO2.CALL/Enable_from_CALL=1",
                        "DO2.CALL/Enable_Under_Ring_from_CALL=1",
@@ -420,17 +420,17 @@ void TestImageBuilder::callEvents_data()
                        "DO2.CALL/Operation_Hang_Up_from_CALL=5",
                        "DO2.CALL/Delay_Time_Imp_Hang_from_CALL=0",
                        "+DO2.CALL/List_SMS=1|0"}
-        << QStringList{"phone=0 profile=0 rings=3/3 under=0x00000004 above=0x00000008 hangup=0x00000020"};
+        << QStringList{"phone=0 profile=0 rings=3/2 under=0x00000004 above=0x00000008 hangup=0x00000020"};
     QTest::newRow("impulse of 70000 ms keeps the low 16 bits: 4464")
         << on1 + QStringList{"DO1.CALL/Enable_Above_Ring_from_CALL=1",
                              "DO1.CALL/Operation_Above_Ring_from_CALL=2",
                              "DO1.CALL/Delay_Time_Imp_Above_from_CALL=70000", "+DO1.CALL/List_SMS=1|0"}
-        << QStringList{"phone=0 profile=0 rings=3/3 under=0x00000000 above=0x11700010 hangup=0x00000000"};
+        << QStringList{"phone=0 profile=0 rings=3/2 under=0x00000000 above=0x11700010 hangup=0x00000000"};
     QTest::newRow("output 1 before output 2")
         << QStringList{"DO2.CALL/Enable_from_CALL=1", "+DO2.CALL/List_SMS=2|2", "DO1.CALL/Enable_from_CALL=1",
                        "+DO1.CALL/List_SMS=1|1"}
-        << QStringList{"phone=0 profile=1 rings=3/3 under=0x00000000 above=0x00000000 hangup=0x00000000",
-                       "phone=1 profile=2 rings=3/3 under=0x00000000 above=0x00000000 hangup=0x00000000"};
+        << QStringList{"phone=0 profile=1 rings=3/2 under=0x00000000 above=0x00000000 hangup=0x00000000",
+                       "phone=1 profile=2 rings=3/2 under=0x00000000 above=0x00000000 hangup=0x00000000"};
 }
 
 void TestImageBuilder::callEvents()

@@ -113,6 +113,9 @@ private slots:
     void shippedFile_fixedTexts();
     void shippedFile_checkMessagesStateTheirLimits_data();
     void shippedFile_checkMessagesStateTheirLimits();
+    void shippedFile_oneWordForOneThing_data();
+    void shippedFile_oneWordForOneThing();
+    void builtinTexts_stateTheRulesOfTheEnglishFile();
 
 private:
     static void addShippedFiles();
@@ -232,6 +235,46 @@ void TestLanguageFiles::shippedFile_fixedTexts_data()
         QTest::addRow("%s DO2 hang-up", f.file)
             << file << "CB_DO2_CALL_Hang_Up" << QString::fromUtf8(f.hangUp);
     }
+    const struct
+    {
+        const char *file;
+        const char *calling;
+        const char *level;
+        const char *returnLevel;
+    } sheetWords[] = {
+        {"Lang_ENG.xml", "Phone numbers allowed to control the output by call", "Value (volts)",
+         "Return level (volts)"},
+        {"Lang_ITA.xml", "Numeri abilitati al comando da chiamata", "Soglia (volt)",
+         "Livello di ritorno (volt)"},
+        {"Lang_GER.xml", "Zur Steuerung per Anruf berechtigte Rufnummern", "Schwellwert (Volt)",
+         "Rückkehrwert (Volt)"},
+        {"Lang_SPA.xml", "Números autorizados para llamar", "Valor (voltios)", "Valor de retorno (voltios)"},
+    };
+    for (const auto &f : sheetWords) {
+        const QString file = QString::fromLatin1(f.file);
+        QTest::addRow("%s sheet's calling numbers", f.file)
+            << file << "Rep_Calling_Numbers" << QString::fromUtf8(f.calling);
+        QTest::addRow("%s sheet's trigger level", f.file)
+            << file << "Rep_Level" << QString::fromUtf8(f.level);
+        QTest::addRow("%s sheet's return level", f.file)
+            << file << "Rep_Return_Level" << QString::fromUtf8(f.returnLevel);
+    }
+    // The compare's words are the pages' words.
+    const char *const sameAsPages[][3] = {
+        {"Lang_GER.xml", "Cmp_Op_Set", "Ausgang EIN"},
+        {"Lang_GER.xml", "Cmp_Op_Reset", "Ausgang AUS"},
+        {"Lang_GER.xml", "Cmp_Op_Pulse", "Ausgang IMPULS"},
+        {"Lang_GER.xml", "Cmp_Set_Text", "Befehlstext für Ausgang EIN"},
+        {"Lang_GER.xml", "Cmp_Place_Daily", "Tagesprofil %1"},
+        {"Lang_ITA.xml", "Cmp_Op_Pulse", "impulso su uscita"},
+        {"Lang_SPA.xml", "Cmp_Op_Pulse", "impulso en salida"},
+        {"Lang_ITA.xml", "Cmp_Action_Above", "oltre il numero di squilli"},
+        {"Lang_ITA.xml", "Cmp_Slots_Added", "aggiunti"},
+        {"Lang_SPA.xml", "Cmp_Slots_Removed", "eliminados"},
+    };
+    for (const auto &row : sameAsPages)
+        QTest::addRow("%s %s", row[0], row[1])
+            << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]) << QString::fromUtf8(row[2]);
     QTest::newRow("GER PC time to the device")
         << "Lang_GER.xml"
         << "TntB_DT_SDT_GetDT" << QStringLiteral("PC-Zeit an Gerät senden");
@@ -307,6 +350,64 @@ void TestLanguageFiles::shippedFile_checkMessagesStateTheirLimits()
             QVERIFY2(it.value().contains(limit), qPrintable(it.key() + ": " + it.value()));
     }
     QCOMPARE(seen, count);
+}
+
+// One word for one thing in each language: the device, the update, and the
+// mode the device is put in before the update program runs.
+void TestLanguageFiles::shippedFile_oneWordForOneThing_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("avoided");
+    QTest::addColumn<QString>("used");
+    QTest::newRow("ENG boot mode") << "Lang_ENG.xml"
+                                   << "boot ?loader"
+                                   << "boot mode";
+    QTest::newRow("ITA boot mode") << "Lang_ITA.xml"
+                                   << "boot ?loader"
+                                   << "modalità Boot";
+    QTest::newRow("GER boot mode") << "Lang_GER.xml"
+                                   << "boot ?loader"
+                                   << "Boot-Modus";
+    QTest::newRow("SPA boot mode") << "Lang_SPA.xml"
+                                   << "cargador de arranque"
+                                   << "modo BOOT";
+    QTest::newRow("SPA equipo") << "Lang_SPA.xml"
+                                << "dispositivo"
+                                << "equipo";
+    QTest::newRow("GER Aktualisierung") << "Lang_GER.xml"
+                                        << "update"
+                                        << "Aktualisierung";
+}
+
+void TestLanguageFiles::shippedFile_oneWordForOneThing()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, avoided);
+    QFETCH(QString, used);
+    const config::XmlParseResult parsed = config::xmltree::parseFile(languageFile(fileName));
+    QVERIFY(parsed.root && parsed.root->child(u"FMain"));
+    const QHash<QString, QString> texts = keyTexts(*parsed.root->child(u"FMain"));
+    const QRegularExpression pattern(avoided, QRegularExpression::CaseInsensitiveOption);
+    int uses = 0;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        QVERIFY2(!pattern.match(it.value()).hasMatch(), qPrintable(it.key() + ": " + it.value()));
+        uses += it.value().contains(used, Qt::CaseInsensitive);
+    }
+    QVERIFY(uses >= 2);
+}
+
+// The texts built into the program, shown when a file or key is missing,
+// state the same rules as the shipped English file.
+void TestLanguageFiles::builtinTexts_stateTheRulesOfTheEnglishFile()
+{
+    const config::XmlParseResult parsed =
+        config::xmltree::parseFile(languageFile(QStringLiteral("Lang_ENG.xml")));
+    QVERIFY(parsed.root && parsed.root->child(u"FMain"));
+    const QHash<QString, QString> english = keyTexts(*parsed.root->child(u"FMain"));
+    for (const char *key : {"Error_AI1_Val_High_Hys", "Error_AI1_Val_Low_Hys"})
+        QCOMPARE(lang::builtinText(QString::fromLatin1(key)), english.value(QString::fromLatin1(key)));
+    for (const lang::KeyDef &key : lang::keys())
+        QVERIFY2(!key.text.contains(u"major of 0 V"), qPrintable(key.key.toString()));
 }
 
 QTEST_GUILESS_MAIN(TestLanguageFiles)

@@ -128,14 +128,16 @@ void TestLanguageTexts::keyTable_holdsEveryKeyOnce()
     // Duplicate Row caption, seven profile names, the line that says which
     // profile numbers select which profiles), 28 for the configuration sheet
     // and its button, check box and file dialog, 43 for the words of a
-    // comparison of two configurations, 7 for a table file that cannot be read,
-    // 13 for comparing in the window and the tables' CSV button and menu, file
-    // dialogs, import question and unreadable file, 2 for the history on the
-    // Load page, 1 for the word a screen reader says for an empty table cell,
-    // 7 for the update program checked before the device is touched, 26 for
-    // Open File (its buttons, file dialog, name question), Export File and the
-    // start panel, 2 for a folder no file manager opens.
-    QCOMPARE(messages, 74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 7 + 13 + 2 + 1 + 7 + 26 + 2);
+    // comparison of two configurations, 8 for a table file that cannot be read
+    // (a quoted field with text after its closing quote included), 1 for the
+    // rows an import left out, 13 for comparing in the window and the tables'
+    // CSV button and menu, file dialogs, import question and unreadable file,
+    // 2 for the history on the Load page, 1 for the word a screen reader says
+    // for an empty table cell, 7 for the update program checked before the
+    // device is touched, 26 for Open File (its buttons, file dialog, name
+    // question), Export File and the start panel, 2 for a folder no file
+    // manager opens.
+    QCOMPARE(messages, 74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 8 + 1 + 13 + 2 + 1 + 7 + 26 + 2);
     QCOMPARE(messagesOutside, 8);
     QCOMPARE(lang::keyIndex(u"No_Such_Key"), -1);
     QCOMPARE(lang::builtinText(u"Error_No_Answer"), QStringLiteral("Error! No Answer from Device."));

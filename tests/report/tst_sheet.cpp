@@ -7,8 +7,8 @@
 #include "config/XmlTree.h"
 #include "helper_sheet.h"
 #include "image/ImageBuilder.h"
-#include "report/HtmlSheet.h"
 #include "pdf/PdfSheet.h"
+#include "report/HtmlSheet.h"
 #include "report/SheetBuilder.h"
 
 #include <QRegularExpression>
@@ -330,6 +330,37 @@ private slots:
         QFETCH(QString, cell);
         QFETCH(QString, name);
         QCOMPARE(report::profileName(cell, texts(1)), name);
+    }
+
+    // Volts as the window shows them in the sheet's language: a decimal
+    // point in English, a decimal comma in the other three.
+    void voltsWithTheLanguagesDecimalSeparator_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("returnLevel");
+        QTest::newRow("English") << 1 << "11.5"
+                                 << "10.5";
+        QTest::newRow("Italian") << 2 << "11,5"
+                                 << "10,5";
+        QTest::newRow("German") << 3 << "11,5"
+                                << "10,5";
+        QTest::newRow("Spanish") << 4 << "11,5"
+                                 << "10,5";
+    }
+    void voltsWithTheLanguagesDecimalSeparator()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, level);
+        QFETCH(QString, returnLevel);
+        const lang::LanguageTexts t = texts(code);
+        QStringList found;
+        for (const report::Section &section : sheetOf(richConfiguration(), t, false, code).sections)
+            for (const report::Block &block : section.blocks)
+                for (const report::Field &f : block.fields)
+                    if (f.label == t.text(u"Rep_Level") || f.label == t.text(u"Rep_Return_Level"))
+                        found << f.value;
+        QCOMPARE(found.mid(0, 2), (QStringList{level, returnLevel}));
     }
 
     void digestOnlyBesideTheSecrets()

@@ -278,6 +278,24 @@ private slots:
         QVERIFY(!model->index(1, 1).data(Qt::ToolTipRole).toString().isEmpty());
         QVERIFY(model->index(1, 0).data(Qt::ToolTipRole).toString().isEmpty());
     }
+
+    // A row the table does not keep (only a phone number) is left out, and
+    // the import's question says so.
+    void importSaysWhatItLeftOut()
+    {
+        OpenConfiguration oc(plant());
+        ui::MainWindow &w = oc.w();
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("in.csv"));
+        writeBytes(path, "Phone Number,Description,SMS Message\n+39333444,ok,Alarm\n+39333555,,\n");
+        ui::SmsTableEditor *editor = editorOf(w, "SG_SMS_DI1_F0T1");
+        editor->setCsvFileChooser(answer(path));
+        oc.boxes.answers = {MessageAnswer::No};
+        editor->importAction()->trigger();
+        QCOMPARE(oc.boxes.shown.size(), 1);
+        QVERIFY(oc.boxes.shown.first().text.endsWith(englishMessage(u"Mes_Csv_Left_Out").arg(1)));
+        QCOMPARE(rowsOf(w, 0).size(), 1);
+    }
 };
 
 QTEST_MAIN(TestCompareCsv)

@@ -188,7 +188,7 @@ private slots:
         QVERIFY(cancelEnabled);
         QVERIFY(busyShown);
         QVERIFY2(
-            label.startsWith(QStringLiteral("\u25B6 Bring the device into its boot loader \u2014 attempt ")),
+            label.startsWith(QStringLiteral("\u25B6 Put the device in boot mode \u2014 attempt ")),
             qPrintable(label));
         QCOMPARE(f.boxes.texts(), QStringList()); // nothing more
         QVERIFY(!f.window->deviceLink().port().isOpen());
@@ -342,7 +342,7 @@ private slots:
         QCOMPARE(f.steps(),
                  (QStringList{"\u2713 Save the configuration", "\u2713 Check the update kit",
                               "\u2713 Build the device image", "\u2713 Keep a copy in the history",
-                              "\u2713 Open the port", "\u2713 Bring the device into its boot loader",
+                              "\u2713 Open the port", "\u2713 Put the device in boot mode",
                               "\u2713 Release the port", "\u2713 Run the update program",
                               "\u2713 Read the device back"}));
         const QString details =
@@ -363,9 +363,9 @@ private slots:
         QCOMPARE(f.page->lastOutcome().status, app::UpdateOutcome::Status::PortFailed);
         QCOMPARE(f.boxes.texts().size(), 1);
         QVERIFY2(f.boxes.texts().first().startsWith(englishMessage(u"Error_Port_Lost") +
-                                                    "\nStage: Bring the device into its boot loader\n"),
+                                                    "\nStage: Put the device in boot mode\n"),
                  qPrintable(f.boxes.texts().first()));
-        QCOMPARE(f.steps().value(5), QStringLiteral("\u2717 Bring the device into its boot loader"));
+        QCOMPARE(f.steps().value(5), QStringLiteral("\u2717 Put the device in boot mode"));
         QCOMPARE(f.steps().value(6), QStringLiteral("\u00B7 Release the port"));
     }
 

@@ -61,6 +61,9 @@ int runBuild(const QCommandLineParser &parser)
             << "\nNothing built; correct the value or build with --no-check.\n";
         return 1;
     }
+    if (check)
+        for (const QString &row : configurationCheckOf(checked).rowsWithoutText)
+            err << "trenov5x-cli build: warning: " << row << '\n';
     for (const QString &warning : result.warnings)
         err << "trenov5x-cli build: warning: " << warning << '\n';
     switch (result.status) {

@@ -19,6 +19,11 @@ SMS command texts and every table row, in their fixed order.
 Prints OK, or the first refused value's message (with the table row number
 where the window shows one).
 
+Warns on standard error about a table row that holds a phone number but no
+message or description (in a number table: a profile but no phone number or
+description): the window shows such a row as blank and does not save it,
+but the device gets it from a file that holds it.
+
 FOLDER is a configuration folder, or the name of a configuration in the
 workspace (DIR with --workspace; else the window's own: the program folder
 when it can be written, else ~/.local/share/trenov5x).
@@ -43,6 +48,8 @@ int runCheck(const QCommandLineParser &parser)
     for (const QString &element : check.filledIn)
         err << "trenov5x-cli check: warning: the element " << element
             << " is missing; it is read as its default, and the window's next save adds it\n";
+    for (const QString &row : check.rowsWithoutText)
+        err << "trenov5x-cli check: warning: " << row << '\n';
     switch (check.status) {
     case ConfigurationCheck::Status::Accepted:
         out << "OK\n";

@@ -28,8 +28,13 @@ import replaces the rows of the table with the rows of FILE (after them
 with --append) and saves FOLDER/Configuration.xml. The columns are found
 by their captions in any of the four languages, in any order; commas,
 semicolons and tabs separate fields. A file whose columns do not fit the
-table is refused with its line, and nothing changes. Rows the window's
-save-time checks would refuse are imported and named on standard error.
+table is refused with its line, and nothing changes, as is a quoted field
+with text after its closing quote ("a"b"). Rows the window's save-time
+checks would refuse are imported and named on standard error. Rows the
+table does not keep (a phone number without message or description; in a
+number table a profile without phone number or description) are left out,
+and standard error says how many. A profile may be written as the window's
+drop-down shows it ("1 - Weekly 1", in any language): the number counts.
 
 TABLE is one of DI1_F0T1, DI1_F1T0, DI2_F0T1, DI2_F1T0, AI1_High, AI1_Low,
 DO1_SMS, DO1_CALL, DO2_SMS, DO2_CALL. FOLDER is a configuration folder or
@@ -106,6 +111,9 @@ int runTable(const QCommandLineParser &parser)
             << app::csvErrorText(csv, *texts, app::tableHeader(*table, *texts)) << '\n';
         return 1;
     }
+    if (csv.leftOut)
+        err << "trenov5x-cli table: " << QDir::toNativeSeparators(file) << ": "
+            << app::csvLeftOutText(csv, *texts) << '\n';
     config::SmsTable &target = app::tableOf(read.configuration, *table);
     QList<config::TableRow> rows;
     if (parser.isSet(kAppendOption))

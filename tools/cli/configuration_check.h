@@ -18,6 +18,9 @@ struct ConfigurationCheck
     QString text;
     // Elements the file lacks that the window's next save adds.
     QStringList filledIn;
+    // Rows the image gets from the file that the window would drop, one
+    // line each.
+    QStringList rowsWithoutText;
 };
 
 ConfigurationCheck checkConfigurationFile(const QString &path);

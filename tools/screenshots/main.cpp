@@ -189,15 +189,22 @@ bool saveUpdateProgress(ui::MainWindow &window, const QString &folder, const QSt
     ports->setCurrentText(port);
     window.findChild<QCheckBox *>(QStringLiteral("CB_WriteConf"))->setChecked(true);
     bool saved = false;
-    QTimer::singleShot(2500, [&] {
+    auto grabProgress = [&] {
         auto *dialog = window.findChild<QDialog *>(QStringLiteral("UpdateProgress"));
-        if (!dialog)
+        if (!dialog || saved)
             return;
         saved = dialog->grab().save(path);
         if (auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("UpdateCancel")))
             cancel->click();
-    });
+    };
+    // The update runs while the window's event loop goes on (older windows
+    // waited for it inside the click): the picture is taken either way.
+    QTimer::singleShot(2500, grabProgress);
     window.findChild<QPushButton *>(QStringLiteral("TntBtn_UpdateDevice"))->click();
+    QTest::qWait(3000);
+    grabProgress();
+    if (auto *dialog = window.findChild<QDialog *>(QStringLiteral("UpdateProgress")))
+        QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 10000);
     window.findChild<QCheckBox *>(QStringLiteral("CB_WriteConf"))->setChecked(false);
     modem.terminate();
     modem.waitForFinished(3000);
