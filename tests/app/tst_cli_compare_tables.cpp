@@ -83,8 +83,9 @@ private slots:
                          QStringLiteral("DO1_CALL"), csv})
                      .exitCode,
                  0);
+        // The number starts with + : written as text for spreadsheets.
         QVERIFY(contents(csv).startsWith(
-            "\xEF\xBB\xBFPhone Number,Profile,Description\r\n+39111,1,\"gate, \"\"main\"\"\"\r\n"));
+            "\xEF\xBB\xBFPhone Number,Profile,Description\r\n'+39111,1,\"gate, \"\"main\"\"\"\r\n"));
 
         // Appended after the row the table has, then the same as the source's.
         QCOMPARE(runCli({QStringLiteral("table"), QStringLiteral("import"), target,
