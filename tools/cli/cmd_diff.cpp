@@ -60,7 +60,11 @@ int runDiff(const QCommandLineParser &parser)
             config::checkConfigurationFile(configurationFile(arguments[i], workspace));
         if (read.status == config::FileCheck::Status::Missing ||
             read.status == config::FileCheck::Status::Unreadable) {
-            err << "trenov5x-cli diff: " << read.error << '\n';
+            err << "trenov5x-cli diff: " << read.error
+                << (read.status == config::FileCheck::Status::Missing
+                        ? searchedWorkspace(arguments[i], workspace)
+                        : QString())
+                << '\n';
             return 2;
         }
         sides[i] = read.configuration;

@@ -52,7 +52,10 @@ int runHistory(const QCommandLineParser &parser)
     const QString folder = folderOf(parser);
     if (!QFileInfo(folder).isDir()) {
         QTextStream(stderr) << "trenov5x-cli history: " << QDir::toNativeSeparators(folder)
-                            << " does not exist\n";
+                            << " does not exist"
+                            << cli::searchedWorkspace(parser.positionalArguments().constFirst(),
+                                                      parser.value(cli::kWorkspaceOption))
+                            << '\n';
         return 2;
     }
     for (const app::HistoryEntry &e : app::UpdateHistory(folder).entries())

@@ -98,7 +98,10 @@ int runTable(const QCommandLineParser &parser)
     config::FileCheck read = config::checkConfigurationFile(path);
     if (read.status == config::FileCheck::Status::Missing ||
         read.status == config::FileCheck::Status::Unreadable) {
-        err << "trenov5x-cli table: " << read.error << '\n';
+        err << "trenov5x-cli table: " << read.error
+            << (read.status == config::FileCheck::Status::Missing ? searchedWorkspace(arguments[1], workspace)
+                                                                  : QString())
+            << '\n';
         return 2;
     }
     const QString file = arguments[3];
