@@ -100,6 +100,12 @@ while read -r object; do
     [[ $path == "$portable"/* ]] || fail "$object loads $lib from $path"
   done < <(sed -n 's/^[[:space:]]*\(libQt6[^ ]*\) => \(.*\) (0x[0-9a-f]*)$/\1 \2/p' <<<"$out")
 done < <(find "$portable" -maxdepth 1 -type f -name 'trenov5x*' ! -name '*.svg'; find "$portable/plugins" -name '*.so')
+# The libraries a desktop may lack, which the window cannot start without,
+# come with the folder.
+for lib in libmd4c.so.0 libOpenGL.so.0 libEGL.so.1; do
+  [ -f "$portable/lib/$lib" ] || fail "the portable folder lacks lib/$lib"
+  grep -q "$lib => $portable/lib/$lib" <<<"$(ldd "$portable/trenov5x")" || fail "the window does not load $lib from the folder"
+done
 home=$(new_home)
 # Every Qt library loaded while the window starts, plugins included, is the folder's own.
 loaded=$(as_user "$home" env LD_DEBUG=libs "$portable/trenov5x" --check-start 2>&1 | sed -n 's/.*calling init: //p')
