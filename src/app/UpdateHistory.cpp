@@ -352,9 +352,12 @@ QList<HistoryEntry> UpdateHistory::entries() const
             out << *it;
             continue;
         }
+        // Its files are whole, but the run that wrote them ended (was
+        // killed, or is still under way) before the log got its line.
         HistoryEntry e;
         e.name = name;
         e.time = QDateTime::fromString(name.left(kNameLength), QLatin1String(kNameFormat));
+        e.outcome = QLatin1String(UpdateHistory::kUnfinished);
         out << e;
     }
     return out;

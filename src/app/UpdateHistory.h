@@ -30,6 +30,8 @@ class UpdateHistory
 {
 public:
     static constexpr int kKeep = 50;
+    // The outcome entries() gives an entry the log has no line for.
+    static constexpr char kUnfinished[] = "unfinished";
 
     // configurationFolder: the configuration's project folder, ending in '/'.
     explicit UpdateHistory(const QString &configurationFolder);

@@ -593,6 +593,7 @@ constexpr KeyDef kKeys[] = {
     {u"Error_Csv_Character", u"Error! Line %1: a field holds a character that a configuration cannot store (a control character such as NUL, or a lone surrogate).", Group::Messages_Errors, KeyKind::Message},
     {u"Error_Csv_Too_Many_Columns", u"Error! Line %1: the header has more columns than the %2 of a table.", Group::Messages_Errors, KeyKind::Message},
     {u"Rep_Text_Cut", u"… (%1 more characters not shown)", Group::Messages_Errors, KeyKind::Message},
+    {u"Hist_Unfinished", u"Unfinished (no line in the log)", Group::Messages_Errors, KeyKind::Message},
     {u"Caption_Compare_Conf", u"Compare with Open", Group::Messages_Errors, KeyKind::Message},
     {u"Cmp_Dialog_Title", u"From the selected configuration to the open one", Group::Messages_Errors, KeyKind::Message},
     {u"Caption_Export_Csv", u"Export CSV…", Group::Messages_Errors, KeyKind::Message},

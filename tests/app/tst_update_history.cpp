@@ -207,7 +207,11 @@ private slots:
         }
         const app::UpdateHistory history(p.folder);
         for (const app::HistoryEntry &e : history.entries()) {
-            QVERIFY2(!e.time.isNull() && !e.outcome.isEmpty(), qPrintable(e.name));
+            QVERIFY2(!e.time.isNull(), qPrintable(e.name));
+            // Killed before its log line: listed as unfinished, never blank.
+            const QStringList outcomes{QStringLiteral("updated"), QStringLiteral("replaced"),
+                                       QLatin1String(app::UpdateHistory::kUnfinished)};
+            QVERIFY2(outcomes.contains(e.outcome), qPrintable(e.name + u' ' + e.outcome));
             QVERIFY2(QFileInfo(history.entryFolder(e.name) + QStringLiteral("Configuration.xml")).size() > 0,
                      qPrintable(e.name));
         }

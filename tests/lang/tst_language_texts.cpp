@@ -131,10 +131,10 @@ void TestLanguageTexts::keyTable_holdsEveryKeyOnce()
     // comparison of two configurations, 7 for a table file that cannot be read,
     // 13 for comparing in the window and the tables' CSV button and menu, file
     // dialogs, import question and unreadable file, 2 for the history on the
-    // Load page, 6 for a configuration too large for its file or for the
-    // device image, a CSV field or header the table cannot take, and a text
-    // the sheet cuts.
-    QCOMPARE(messages, 74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 7 + 13 + 2 + 6);
+    // Load page, 7 for a configuration too large for its file or for the
+    // device image, a CSV field or header the table cannot take, a text the
+    // sheet cuts and a history entry the log has no line for.
+    QCOMPARE(messages, 74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 7 + 13 + 2 + 7);
     QCOMPARE(messagesOutside, 8);
     QCOMPARE(lang::keyIndex(u"No_Such_Key"), -1);
     QCOMPARE(lang::builtinText(u"Error_No_Answer"), QStringLiteral("Error! No Answer from Device."));

@@ -17,7 +17,9 @@ const char kHistoryHelp[] = R"(Usage: trenov5x-cli history FOLDER [--workspace D
 
 Lists the updates kept in FOLDER/history/, oldest first, one line each:
 the entry's name, its time, the outcome and the firmware version read back
-from the device afterwards (empty when none was read). A field holding a
+from the device afterwards (empty when none was read). An entry whose run
+ended before it was logged (killed, or an update still under way) has the
+outcome "unfinished". A field holding a
 line break or a tab is shown with blanks instead, so each entry is one line.
 
 Exit status: 0 listed (also when empty), 2 FOLDER does not exist or the

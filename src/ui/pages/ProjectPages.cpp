@@ -147,6 +147,7 @@ QString outcomeText(const lang::LanguageTexts &texts, const app::HistoryEntry &e
         {QStringLiteral("updater-still-running"), QStringLiteral("Hist_Still_Running")},
         {QStringLiteral("replaced"), QStringLiteral("Hist_Replaced")},
         {QStringLiteral("cancelled"), QStringLiteral("Hist_Cancelled")},
+        {QLatin1String(app::UpdateHistory::kUnfinished), QStringLiteral("Hist_Unfinished")},
     };
     const QString key = keys.value(entry.outcome);
     QString text = key.isEmpty() ? entry.outcome : texts.text(key);
