@@ -2,8 +2,8 @@
 // model, its HTML and its PDF (laid out twice, to print "n / N").
 #include "config/ConfigurationFile.h"
 #include "lang/LanguageTexts.h"
-#include "report/HtmlSheet.h"
 #include "pdf/PdfSheet.h"
+#include "report/HtmlSheet.h"
 #include "report/SheetBuilder.h"
 
 #include <QGuiApplication>
@@ -99,6 +99,42 @@ void BM_SheetPdf300Rows(benchmark::State &state)
     state.counters["bytes"] = double(size);
 }
 BENCHMARK(BM_SheetPdf300Rows)->Unit(benchmark::kMillisecond);
+
+// The PDF of a configuration near the device's capacity: 4,000 rows with
+// 64-character messages (what the checks accept at most per message).
+void BM_SheetPdfNearCapacity(benchmark::State &state)
+{
+    static const lang::LanguageTexts texts;
+    config::Configuration c = configurationWithRows(0);
+    QList<config::TableRow> rows;
+    for (int i = 0; i < 4000; ++i)
+        rows.append({(QStringLiteral("Alarm %1 ").arg(i) + QString(64, u'x')).left(64),
+                     QStringLiteral("+39%1").arg(3000000000LL + i), QStringLiteral("d%1").arg(i)});
+    c.digitalInputs[0].f0t1.list.setRows(rows);
+    report::SheetOptions options;
+    options.configurationName = QStringLiteral("Bench");
+    options.configurationXml = config::serializeConfiguration(c);
+    const report::Report r = report::buildSheet(c, texts, options);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(report::renderPdf(r, report::Paper::A4));
+}
+BENCHMARK(BM_SheetPdfNearCapacity)->Unit(benchmark::kMillisecond);
+
+// The model and PDF of a configuration whose one message is `range` bytes
+// without a blank: the sheet shows the start of it, so the time stays flat.
+void BM_SheetPdfUnbrokenText(benchmark::State &state)
+{
+    static const lang::LanguageTexts texts;
+    config::Configuration c = configurationWithRows(0);
+    c.digitalInputs[0].f0t1.list.setRows(
+        {{QString(int(state.range(0)), u'x'), QStringLiteral("+391"), QStringLiteral("d")}});
+    report::SheetOptions options;
+    options.configurationName = QStringLiteral("Bench");
+    options.configurationXml = config::serializeConfiguration(c);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(report::renderPdf(report::buildSheet(c, texts, options), report::Paper::A4));
+}
+BENCHMARK(BM_SheetPdfUnbrokenText)->Arg(80 * 1024)->Arg(320 * 1024)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

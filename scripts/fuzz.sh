@@ -14,7 +14,7 @@ scripts/deps.sh --fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTRENOV5X_FUZZ=ON -DTRENOV5X_BENCHMARKS=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_targets
 
-targets=(configuration language settings image_build image_reader replies)
+targets=(configuration language settings image_build image_reader replies csv compare)
 
 # The seed files of a target, one per line.
 # Folders that do not exist add nothing (and must not end the script).
@@ -24,6 +24,7 @@ seeds() {
     configuration | image_build) find tests/data/config tests/data/image -name '*.xml' 2>/dev/null || true ;;
     language) find Language -name '*.xml' 2>/dev/null || true ;;
     image_reader) find tests/data/image -name '*.bin' 2>/dev/null || true ;;
+    csv) find tests/data -name '*.csv' 2>/dev/null || true ;;
   esac
 }
 

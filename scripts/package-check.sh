@@ -100,6 +100,12 @@ while read -r object; do
     [[ $path == "$portable"/* ]] || fail "$object loads $lib from $path"
   done < <(sed -n 's/^[[:space:]]*\(libQt6[^ ]*\) => \(.*\) (0x[0-9a-f]*)$/\1 \2/p' <<<"$out")
 done < <(find "$portable" -maxdepth 1 -type f -name 'trenov5x*' ! -name '*.svg'; find "$portable/plugins" -name '*.so')
+# The libraries a desktop may lack, which the window cannot start without,
+# come with the folder.
+for lib in libmd4c.so.0 libOpenGL.so.0 libEGL.so.1; do
+  [ -f "$portable/lib/$lib" ] || fail "the portable folder lacks lib/$lib"
+  grep -q "$lib => $portable/lib/$lib" <<<"$(ldd "$portable/trenov5x")" || fail "the window does not load $lib from the folder"
+done
 home=$(new_home)
 # Every Qt library loaded while the window starts, plugins included, is the folder's own.
 loaded=$(as_user "$home" env LD_DEBUG=libs "$portable/trenov5x" --check-start 2>&1 | sed -n 's/.*calling init: //p')
@@ -129,6 +135,20 @@ german=$(grep -c "$portable/translations/qtbase_de.qm" "/proc/$window/maps" || t
 kill "$window"
 wait "$window" 2>/dev/null || true
 ((german > 0)) || fail "Qt's German texts not loaded from the folder"
+# A desktop without libmd4c0, libopengl0 or libegl1: the system's copies
+# hidden (empty files bound over them in a mount namespace of this check
+# alone), the portable window starts all the same.
+if unshare -m true 2>/dev/null; then
+  # shellcheck disable=SC2016
+  unshare -m sh -c 'for l in libmd4c.so.0 libOpenGL.so.0 libEGL.so.1; do
+      f=$(readlink -f "/usr/lib/x86_64-linux-gnu/$l") && [ -f "$f" ] && mount --bind /dev/null "$f"
+    done
+    exec setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH=/usr/bin:/bin HOME="$1" \
+      XDG_RUNTIME_DIR="$1" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen "$0" --check-start' \
+    "$portable/trenov5x" "$home" >/dev/null 2>&1 || fail "the portable window needs the system's libmd4c, libOpenGL or libEGL"
+else
+  echo "package-check: no mount namespace here; the start without the system's libraries was not tried"
+fi
 portable_ms=$(start_ms as_user "$home" "$portable/trenov5x" --check-start)
 build_ms=$(start_ms env QT_QPA_PLATFORM=offscreen "$repo/${BUILD_DIR:-build}/bin/trenov5x" --check-start)
 

@@ -59,10 +59,15 @@ CONF
 # system (C library, X11 core, OpenGL, fonts, GLib, compression), which must
 # match the machine.
 base='^(ld-linux|libc|libm|libdl|libpthread|librt|libresolv|libstdc\+\+|libgcc_s|libGL|libGLX|libGLdispatch|libEGL|libOpenGL|libdrm|libgbm|libvulkan|libwayland-|libX11|libX11-xcb|libXau|libXdmcp|libXext|libXrender|libxcb\.so|libfontconfig|libfreetype|libexpat|libpng16|libz\.so|libbrotli|libharfbuzz|libgraphite2|libbz2|libglib-2\.0|libgthread-2\.0|libgobject-2\.0|libffi|libpcre2-8|libdbus-1|libsystemd|libudev|liblzma|libzstd|liblz4|libcap|libgcrypt|libgpg-error|libselinux|libmount|libblkid|libuuid|libbsd|libmd\.so)'
+# Brought along all the same: Qt's GUI library needs them, and a desktop
+# without Markdown or the vendor-neutral OpenGL and EGL libraries (Debian's
+# libmd4c0, libopengl0, libegl1) would not start the window. They are the
+# dispatch libraries, which load the machine's own drivers.
+along='^(libmd4c|libOpenGL|libEGL)\.so'
 mapfile -t objects < <(find "$root" -maxdepth 1 -type f -name 'trenov5x*' ! -name '*.svg'; find "$root/plugins" -name '*.so'; echo "$root/lib/trenov5x-pdf.so")
 ldd "${objects[@]}" | awk '$2 == "=>" && $3 ~ /^\// {print $3}' | sort -u | while read -r lib; do
   base_name=$(basename "$lib")
-  [[ $base_name =~ $base ]] && continue
+  [[ $base_name =~ $base ]] && ! [[ $base_name =~ $along ]] && continue
   cp -L "$lib" "$root/lib/$base_name"
 done
 for program in "$root"/trenov5x "$root"/trenov5x-cli "$root"/trenov5x-devsim; do

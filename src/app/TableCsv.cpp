@@ -3,12 +3,55 @@
 #include "config/XmlText.h"
 #include "lang/LanguageTexts.h"
 
+#include <QHash>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace app {
 namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
+// Every table has three columns.
+constexpr int kTableColumns = 3;
+
+// What a spreadsheet program takes for a formula when a cell starts with
+// it (a tab or a carriage return starts one in some of them), or for a
+// number that loses its leading zero (a phone number such as 0039...).
+bool spreadsheetWouldInterpret(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    if (QStringView(u"=+-@\t\r").contains(text.front()))
+        return true;
+    if (text.size() < 2 || text.front() != u'0')
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// A cell that a spreadsheet would run or turn into a number, past the
+// apostrophes it may start with, is written with one more apostrophe in
+// front, which spreadsheet programs take for "this cell is text"; reading
+// removes exactly that one, so every cell comes back as it was.
+bool needsTextMark(QStringView cell)
+{
+    qsizetype i = 0;
+    while (i < cell.size() && cell[i] == u'\'')
+        ++i;
+    return spreadsheetWouldInterpret(cell.mid(i));
+}
+
+QString markedAsText(const QString &cell)
+{
+    return needsTextMark(cell) ? u'\'' + cell : cell;
+}
+
+QString unmarked(const QString &cell)
+{
+    return cell.startsWith(u'\'') && needsTextMark(cell) ? cell.mid(1) : cell;
+}
 
 QString quotedField(const QString &text)
 {
@@ -61,7 +104,8 @@ QString decode(const QByteArray &bytes)
 struct Record
 {
     int line;
-    QStringList fields;
+    QStringList fields;    // at most the number asked for
+    bool overflow = false; // a field beyond those holds text
 };
 
 class Reader
@@ -75,9 +119,18 @@ public:
     bool textAfterQuote() const { return m_textAfterQuote; }
     int line() const { return m_line; }
 
-    Record next()
+    // The next record, keeping at most maxFields fields: a line of many
+    // separators costs no memory, and any text beyond them sets overflow.
+    Record next(qsizetype maxFields)
     {
-        Record record{m_line, {}};
+        Record record{m_line, {}, false};
+        const auto keep = [&](QString &field) {
+            if (record.fields.size() < maxFields)
+                record.fields << field;
+            else if (!field.isEmpty())
+                record.overflow = true;
+            field.clear();
+        };
         QString field;
         bool quoted = false;
         bool inQuotes = false;
@@ -104,8 +157,7 @@ public:
                 continue;
             }
             if (c == m_sep) {
-                record.fields << field;
-                field.clear();
+                keep(field);
                 quoted = false;
                 continue;
             }
@@ -113,7 +165,7 @@ public:
                 if (c == u'\r' && m_pos < m_text.size() && m_text[m_pos] == u'\n')
                     ++m_pos;
                 ++m_line;
-                record.fields << field;
+                keep(field);
                 return record;
             }
             // After the closing quote only a separator or the line's end may come.
@@ -122,7 +174,7 @@ public:
             field += c;
         }
         m_unclosed = inQuotes;
-        record.fields << field;
+        keep(field);
         return record;
     }
 
@@ -181,7 +233,7 @@ QByteArray writeTableCsv(const QStringList &header, const QList<config::TableRow
     for (const config::TableRow &row : rows) {
         if (row[0].isEmpty() && row[1].isEmpty() && row[2].isEmpty())
             continue;
-        appendRecord(out, {row[0], row[1], row[2]});
+        appendRecord(out, {markedAsText(row[0]), markedAsText(row[1]), markedAsText(row[2])});
     }
     return QByteArray(kBom) + out.toUtf8();
 }
@@ -196,22 +248,40 @@ CsvTable readTableCsv(const QByteArray &bytes, const QList<QStringList> &headers
         result.line = 1;
         return result;
     }
-    const Record header = reader.next();
+    // A few captions more than a table's are read, so that a repeated or an
+    // unknown one is named.
+    Record header = reader.next(4 * kTableColumns);
+    // A quote never closed swallowed the rest of the file into the header.
+    if (reader.unclosed()) {
+        result.error = CsvTable::Error::UnclosedQuote;
+        result.line = header.line;
+        return result;
+    }
     if (reader.textAfterQuote()) {
         result.error = CsvTable::Error::TextAfterQuote;
         result.line = header.line;
         return result;
     }
+    // Empty columns after the last caption, as spreadsheet programs add,
+    // are no columns; beyond them a header has no more than a table.
+    if (header.overflow) {
+        result.error = CsvTable::Error::TooManyColumns;
+        result.line = header.line;
+        return result;
+    }
+    while (!header.fields.isEmpty() && header.fields.constLast().trimmed().isEmpty())
+        header.fields.removeLast();
+    // Every language's caption of each column, compared once each.
+    QHash<QString, int> columnByCaption;
+    for (const QStringList &language : headers)
+        for (int c = 0; c < kTableColumns && c < language.size(); ++c)
+            columnByCaption.insert(normalized(language[c]), c);
     // Which table column each field of the file fills; -1 for an empty caption.
     QList<int> columnOf;
-    bool found[3] = {false, false, false};
+    bool found[kTableColumns] = {false, false, false};
     for (const QString &caption : header.fields) {
         const QString wanted = normalized(caption);
-        int column = -1;
-        for (const QStringList &language : headers)
-            for (int c = 0; c < 3 && column < 0; ++c)
-                if (c < language.size() && normalized(language[c]) == wanted)
-                    column = c;
+        const int column = wanted.isEmpty() ? -1 : columnByCaption.value(wanted, -1);
         if (column < 0 && !wanted.isEmpty()) {
             result.error = CsvTable::Error::UnknownColumn;
             result.line = header.line;
@@ -228,8 +298,8 @@ CsvTable readTableCsv(const QByteArray &bytes, const QList<QStringList> &headers
             found[column] = true;
         columnOf << column;
     }
-    if (reader.unclosed()) {
-        result.error = CsvTable::Error::UnclosedQuote;
+    if (columnOf.size() > kTableColumns) {
+        result.error = CsvTable::Error::TooManyColumns;
         result.line = header.line;
         return result;
     }
@@ -242,7 +312,9 @@ CsvTable readTableCsv(const QByteArray &bytes, const QList<QStringList> &headers
         }
     }
     while (!reader.atEnd()) {
-        Record record = reader.next();
+        // Trailing empty fields, as spreadsheet programs add for empty
+        // columns, do not count.
+        Record record = reader.next(std::max<qsizetype>(columnOf.size(), 1));
         if (reader.unclosed()) {
             result.error = CsvTable::Error::UnclosedQuote;
             result.line = record.line;
@@ -255,22 +327,28 @@ CsvTable readTableCsv(const QByteArray &bytes, const QList<QStringList> &headers
             result.rows.clear();
             return result;
         }
-        if (isEmptyRecord(record.fields))
+        if (isEmptyRecord(record.fields) && !record.overflow)
             continue;
-        // Trailing empty fields, as spreadsheet programs add for empty
-        // columns, do not count.
-        while (record.fields.size() > columnOf.size() && record.fields.constLast().isEmpty())
-            record.fields.removeLast();
-        if (record.fields.size() != columnOf.size()) {
+        if (record.overflow || record.fields.size() != columnOf.size()) {
             result.error = CsvTable::Error::FieldCount;
             result.line = record.line;
             result.rows.clear();
             return result;
         }
         config::TableRow row;
-        for (qsizetype i = 0; i < record.fields.size(); ++i)
-            if (columnOf[i] >= 0)
-                row[columnOf[i]] = record.fields[i];
+        for (qsizetype i = 0; i < record.fields.size(); ++i) {
+            if (columnOf[i] < 0)
+                continue;
+            // The configuration file could not hold it: say so here, with
+            // the line, rather than when the configuration is saved.
+            if (!config::holdsOnlyXmlCharacters(record.fields[i])) {
+                result.error = CsvTable::Error::Character;
+                result.line = record.line;
+                result.rows.clear();
+                return result;
+            }
+            row[columnOf[i]] = unmarked(record.fields[i]);
+        }
         if (config::SmsTable::isBlank(row)) {
             ++result.leftOut;
             continue;
@@ -309,6 +387,10 @@ QString csvErrorText(const CsvTable &result, const lang::LanguageTexts &texts, c
         return texts.messageText(u"Error_Csv_Too_Large").arg(line);
     case Error::TextAfterQuote:
         return texts.messageText(u"Error_Csv_Text_After_Quote").arg(line);
+    case Error::TooManyColumns:
+        return texts.messageText(u"Error_Csv_Too_Many_Columns").arg(line).arg(kTableColumns);
+    case Error::Character:
+        return texts.messageText(u"Error_Csv_Character").arg(line);
     }
     return {};
 }

@@ -1,6 +1,9 @@
 // One message or number table as a CSV file for spreadsheet programs: quoted
 // fields with commas, quotes and line breaks inside, UTF-8 with a byte order
-// mark, a header row of the table's column captions. Reading recognises the
+// mark, a header row of the table's column captions. A cell a spreadsheet
+// would run as a formula or turn into a number (=, +, -, @, tab or carriage
+// return at its start; digits with a leading 0) is written with a leading
+// apostrophe, which reading removes again. Reading recognises the
 // columns from their captions in any of the program's languages, in any
 // order, and the separator spreadsheet programs use in each of them.
 #pragma once
@@ -32,6 +35,8 @@ struct CsvTable
         UnclosedQuote,  // the file ends inside a quoted field
         TooLarge,       // more rows than a table holds
         TextAfterQuote, // a quoted field goes on after its closing quote ("a"b")
+        TooManyColumns, // a header with more columns than a table has
+        Character,      // a field holds a character a configuration cannot store
     };
     Error error = Error::None;
     int line = 0;    // where the refused row starts, from 1 (the header is line 1)

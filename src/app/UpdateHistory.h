@@ -30,6 +30,8 @@ class UpdateHistory
 {
 public:
     static constexpr int kKeep = 50;
+    // The outcome entries() gives an entry the log has no line for.
+    static constexpr char kUnfinished[] = "unfinished";
 
     // configurationFolder: the configuration's project folder, ending in '/'.
     explicit UpdateHistory(const QString &configurationFolder);
@@ -38,19 +40,22 @@ public:
     QString logPath() const;
     QString entryFolder(const QString &name) const;
 
-    // Makes a new entry folder named after `when` (a second one in the same
-    // second gets "_2", "_3", ...) and writes the files into it; image may be
-    // empty (no bank.bin). Returns the entry's name, or the error in `error`.
+    // Writes the files into a new entry named after `when` (a second one in
+    // the same second gets "_2", "_3", ...); the entry appears under its name
+    // only once its files are whole. image may be empty (no bank.bin).
+    // Returns the entry's name, or the error in `error`.
     std::optional<QString> begin(const QDateTime &when, const QByteArray &configurationXml,
                                  const QByteArray &image, QString *error);
     // Writes the entry's line into the log (the whole log replaced at once),
     // then removes the oldest entries beyond kKeep. False with `error` when the
     // log could not be written.
     bool complete(const HistoryEntry &entry, QString *error);
-    // Removes an entry that is not to be kept (nothing was written with it).
+    // Removes an entry that is not to be kept (nothing was written with it);
+    // an entry that is a link loses the link, never what it leads to.
     void discard(const QString &name);
 
-    // The entries, oldest first, with what the log says of each.
+    // The complete entries, oldest first, with what the log says of each (the
+    // log's fields each on one line). Only the end of a long log is read.
     QList<HistoryEntry> entries() const;
 
     static QString sha256Hex(const QByteArray &bytes);
@@ -59,6 +64,9 @@ public:
 
 private:
     QList<HistoryEntry> readLog() const;
+    // Removes partial entry folders and empty entries that runs killed
+    // while writing them left behind.
+    void clearAbandoned() const;
 
     QString m_folder; // ends in '/'
 };

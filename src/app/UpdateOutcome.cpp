@@ -54,6 +54,7 @@ constexpr struct
 } kOtherWords[] = {
     {"replaced", u"Hist_Replaced"},
     {"replaced-by-import", u"Hist_Replaced_Import"},
+    {"unfinished", u"Hist_Unfinished"},
 };
 
 const OutcomeRow &rowOf(Status status)

@@ -52,7 +52,13 @@ Workspace Workspace::choose(const QString &programFolder, const QString &explici
 
 QString Workspace::userDataFolder()
 {
-    // GenericDataLocation follows $XDG_DATA_HOME, else ~/.local/share.
+    // GenericDataLocation follows $XDG_DATA_HOME, else ~/.local/share. The
+    // XDG rules say a relative XDG_DATA_HOME is invalid and to be ignored:
+    // taken, the workspace would depend on the folder the program was
+    // started from.
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!dataHome.isEmpty() && QDir::isRelativePath(dataHome))
+        return asFolder(QDir::homePath() + QStringLiteral("/.local/share/trenov5x"));
     return asFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                     QStringLiteral("/trenov5x"));
 }

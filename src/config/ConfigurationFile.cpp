@@ -277,18 +277,80 @@ QByteArray serializeConfiguration(const Configuration &configuration)
     return bytes;
 }
 
+bool FileSize::fits() const
+{
+    return elements <= xmltree::kMaxElements && bytes <= fileaccess::kMaxTextFileBytes;
+}
+
+FileSize fileSizeOf(const QByteArray &serialized)
+{
+    // The writer escapes every '<' of a text: each one here starts a tag,
+    // and each element has one start tag (an empty element has no other).
+    FileSize size;
+    size.bytes = serialized.size();
+    for (qsizetype i = 0; i < serialized.size(); ++i)
+        if (serialized[i] == '<' && (i + 1 == serialized.size() || serialized[i + 1] != '/'))
+            ++size.elements;
+    return size;
+}
+
+qsizetype maxTableRows()
+{
+    static const qsizetype rows = [] {
+        Configuration empty;
+        empty.setNewDefaults();
+        return (xmltree::kMaxElements - fileSizeOf(serializeConfiguration(empty)).elements) / 4;
+    }();
+    return rows;
+}
+
+QString writeErrorText(const WriteResult &result, const QString &messageText)
+{
+    if (result.key.isEmpty())
+        return result.error;
+    QString text = messageText;
+    for (const QString &argument : result.arguments)
+        text = text.arg(argument);
+    return text;
+}
+
 WriteResult writeConfigurationFile(const Configuration &configuration, const QString &path)
 {
     const SchemaNode schema = configurationSchema(const_cast<Configuration &>(configuration));
     if (const QString field = firstUnwritableText(schema, {}); !field.isEmpty()) {
-        return {false, QStringLiteral("%1: %2 holds a control character that the file cannot store")
-                           .arg(QDir::toNativeSeparators(path), field)};
+        return {false,
+                QStringLiteral("%1: %2 holds a control character that the file cannot store")
+                    .arg(QDir::toNativeSeparators(path), field),
+                {},
+                {}};
     }
-    const fileaccess::WriteResult written =
-        fileaccess::writeFileAtomically(path, serializeConfiguration(configuration));
+    const QByteArray bytes = serializeConfiguration(configuration);
+    if (const FileSize size = fileSizeOf(bytes); !size.fits()) {
+        WriteResult refused;
+        if (size.elements > xmltree::kMaxElements) {
+            refused.key = QStringLiteral("Error_Conf_Too_Many_Elements");
+            refused.arguments = {QString::number(size.elements), QString::number(xmltree::kMaxElements),
+                                 QString::number(maxTableRows())};
+            refused.error = QStringLiteral("The configuration would hold %1 elements; a configuration file "
+                                           "may hold at most %2 (about %3 table rows in all). Nothing was "
+                                           "written.")
+                                .arg(refused.arguments[0], refused.arguments[1], refused.arguments[2]);
+        } else {
+            const auto megabytes = [](qint64 bytes) {
+                return QString::number((bytes + (1 << 20) - 1) >> 20);
+            };
+            refused.key = QStringLiteral("Error_Conf_Too_Large");
+            refused.arguments = {megabytes(size.bytes), megabytes(fileaccess::kMaxTextFileBytes)};
+            refused.error = QStringLiteral("The configuration file would take %1 MB; a configuration file "
+                                           "may take at most %2 MB. Nothing was written.")
+                                .arg(refused.arguments[0], refused.arguments[1]);
+        }
+        return refused;
+    }
+    const fileaccess::WriteResult written = fileaccess::writeFileAtomically(path, bytes);
     if (!written.ok)
-        return {false, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), written.error)};
-    return {true, {}};
+        return {false, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), written.error), {}, {}};
+    return {true, {}, {}, {}};
 }
 
 LoadResult loadConfigurationBytes(const QByteArray &bytes, const QString &fileName,

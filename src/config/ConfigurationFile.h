@@ -19,7 +19,31 @@ struct WriteResult
 {
     bool ok = false;
     QString error; // the system's reason, when not ok
+    // A refusal with a text of its own in the program's languages (the file
+    // would be larger than the reader takes): its message key and the
+    // arguments of that text; empty for the system's reasons.
+    QString key;
+    QStringList arguments;
 };
+
+// The elements and bytes of a serialized configuration, against what the
+// reader takes (xmltree::kMaxElements elements, fileaccess::kMaxTextFileBytes
+// bytes): a file the reader would refuse is never written.
+struct FileSize
+{
+    qsizetype elements = 0;
+    qint64 bytes = 0;
+    bool fits() const;
+};
+FileSize fileSizeOf(const QByteArray &serialized);
+
+// About how many table rows, all tables together, a configuration file can
+// hold (each row is four elements).
+qsizetype maxTableRows();
+
+// The text of a refusal that has a key, from its message text in the chosen
+// language; the English error otherwise.
+QString writeErrorText(const WriteResult &result, const QString &messageText);
 
 enum class LoadStatus { Loaded, Missing, Failed };
 
@@ -35,6 +59,8 @@ struct LoadResult
 QByteArray serializeConfiguration(const Configuration &configuration);
 
 // Replaces the file atomically: a failed write leaves the earlier file whole.
+// A configuration whose file the reader would refuse (too many elements,
+// too many bytes) is refused before anything is written.
 WriteResult writeConfigurationFile(const Configuration &configuration, const QString &path);
 
 // Reads the file over `configuration`: what the file leaves out (an empty

@@ -106,6 +106,43 @@ ReadResult readRegularFile(const QString &path, qint64 maxBytes)
     return result;
 }
 
+ReadResult readRegularFileTail(const QString &path, qint64 maxBytes)
+{
+    ReadResult result;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        if (info.isSymLink()) {
+            result.status = ReadStatus::Failed;
+            result.error = brokenLinkReason(path);
+        }
+        return result;
+    }
+    result.status = ReadStatus::Failed;
+    if (const QString reason = notRegularReason(path); !reason.isEmpty()) {
+        result.error = reason;
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    g_readCount.fetch_add(1, std::memory_order_relaxed);
+    const qint64 size = file.size();
+    if (size > maxBytes && !file.seek(size - maxBytes)) {
+        result.error = file.errorString();
+        return result;
+    }
+    QByteArray bytes = file.read(maxBytes);
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.status = ReadStatus::Read;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
 WriteResult writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     if (const QString reason = notRegularReason(path); !reason.isEmpty())

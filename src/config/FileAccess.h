@@ -39,6 +39,11 @@ QString notRegularReason(const QString &path);
 // blocks.
 ReadResult readRegularFile(const QString &path, qint64 maxBytes);
 
+// The last maxBytes of a regular file (all of a smaller one), for logs
+// where the latest lines are what matters: refused as readRegularFile
+// refuses, never read further than the bound.
+ReadResult readRegularFileTail(const QString &path, qint64 maxBytes);
+
 // How many files readRegularFile has opened in this process: lets a test
 // tell how often a job reads its input.
 qint64 readCount();

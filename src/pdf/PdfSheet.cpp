@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace report {
 
@@ -274,43 +275,58 @@ private:
         return h + 2 * kPadV;
     }
 
-    // Draws one row at the current place and moves below it.
-    void row(const Table &t, const QStringList &cells, const QFont &font, bool header)
+    // One row's cells laid out in their columns, and the row's height.
+    struct LaidRow
+    {
+        std::vector<std::unique_ptr<Paragraph>> cells;
+        qreal height = 0;
+    };
+    LaidRow layRow(const Table &t, const QStringList &cells, const QFont &font)
     {
         const QList<qreal> widths = columnWidths(t);
-        QList<std::shared_ptr<Paragraph>> texts;
-        qreal h = 0;
+        LaidRow laid;
         for (qsizetype c = 0; c < widths.size(); ++c) {
-            texts.append(std::make_shared<Paragraph>(cells.value(c), font, &m_writer, widths[c] - 2 * kPad));
-            h = std::max(h, texts.last()->height());
+            laid.cells.push_back(
+                std::make_unique<Paragraph>(cells.value(c), font, &m_writer, widths[c] - 2 * kPad));
+            laid.height = std::max(laid.height, laid.cells.back()->height());
         }
-        h += 2 * kPadV;
+        laid.height += 2 * kPadV;
+        return laid;
+    }
+
+    // Draws one row at the current place and moves below it.
+    void row(const Table &t, const LaidRow &laid, bool header)
+    {
         if (m_painter) {
+            const QList<qreal> widths = columnWidths(t);
             qreal x = 0;
             for (qsizetype c = 0; c < widths.size(); ++c) {
-                const QRectF cell(x, m_y, widths[c], h);
+                const QRectF cell(x, m_y, widths[c], laid.height);
                 if (header)
                     m_painter->fillRect(cell, kHeaderFill);
                 m_painter->setPen(QPen(kRule, 0.5));
                 m_painter->drawRect(cell);
                 m_painter->setPen(Qt::black);
-                texts[c]->draw(m_painter, {x + kPad, m_y + kPadV});
+                laid.cells[c]->draw(m_painter, {x + kPad, m_y + kPadV});
                 x += widths[c];
             }
         }
-        m_y += h;
+        m_y += laid.height;
     }
 
     void table(const Table &t)
     {
         ensure(tableFirstHeight(t));
-        row(t, t.header, m_bold, true);
+        const LaidRow header = layRow(t, t.header, m_bold);
+        row(t, header, true);
+        // Each row is laid out once, for its height and its drawing.
         for (const QStringList &cells : t.rows) {
-            if (m_y + rowHeight(t, cells, m_body) > m_bottom) {
+            const LaidRow laid = layRow(t, cells, m_body);
+            if (m_y + laid.height > m_bottom) {
                 newPage();
-                row(t, t.header, m_bold, true);
+                row(t, header, true);
             }
-            row(t, cells, m_body, false);
+            row(t, laid, false);
         }
         m_y += kGap;
     }

@@ -83,6 +83,8 @@ public:
     {
         Block b;
         b.kind = Block::Kind::Fields;
+        for (Field &f : lines)
+            f.value = shown(f.value);
         b.fields = std::move(lines);
         current().blocks.append(b);
     }
@@ -97,8 +99,12 @@ public:
             b.table.header.append(caption(headerPrefix + QString::number(i)));
         b.table.weights = weights;
         for (const config::TableRow &row : rows.rows()) {
-            if (!config::SmsTable::isBlank(row))
-                b.table.rows.append(cells(row));
+            if (config::SmsTable::isBlank(row))
+                continue;
+            QStringList shownCells = cells(row);
+            for (QString &cell : shownCells)
+                cell = shown(cell);
+            b.table.rows.append(shownCells);
         }
         current().blocks.append(b);
     }
@@ -115,6 +121,21 @@ public:
 
 private:
     Section &current() { return m_report.sections.last(); }
+
+    // A text of the configuration as the sheet shows it: a long one is cut
+    // with a note of what is left out. The device keeps at most 64
+    // characters of a message and descriptions never reach it, while laying
+    // out a text without blanks takes time that grows with the square of
+    // its length.
+    QString shown(const QString &text) const
+    {
+        if (text.size() <= kShownCharacters)
+            return text;
+        qsizetype keep = kShownCharacters;
+        if (text.at(keep - 1).isHighSurrogate())
+            --keep;
+        return text.left(keep) + u' ' + m_texts.messageText(u"Rep_Text_Cut").arg(text.size() - keep);
+    }
 
     const lang::LanguageTexts &m_texts;
     bool m_secrets;

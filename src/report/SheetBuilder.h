@@ -18,6 +18,10 @@ namespace report {
 // when they are not to be shown; always four, whatever their length.
 inline constexpr char16_t kMask[] = u"\u2022\u2022\u2022\u2022";
 
+// The most characters of one text of the configuration the sheet shows;
+// the rest is left out with a note that says how much.
+inline constexpr qsizetype kShownCharacters = 256;
+
 struct SheetOptions
 {
     QString configurationName;

@@ -57,8 +57,13 @@ bool ProjectCommands::saveConfiguration(bool quiet)
     }
     const QString path = session.workspace().configurationFile(session.configurationName());
     if (const config::WriteResult r = config::writeConfigurationFile(session.configuration(), path); !r.ok) {
-        m_context.showMessage(MessageKind::Error, QStringLiteral("Error_Write_File"), MessageButtons::Ok,
-                              r.error);
+        // A configuration too large for its file has a message of its own.
+        if (!r.key.isEmpty())
+            m_context.showText(MessageKind::Error,
+                               config::writeErrorText(r, m_context.texts().messageText(r.key)));
+        else
+            m_context.showMessage(MessageKind::Error, QStringLiteral("Error_Write_File"), MessageButtons::Ok,
+                                  r.error);
         return false;
     }
     emit saved();

@@ -177,8 +177,9 @@ private slots:
                          QStringLiteral("DO1_CALL"), csv})
                      .exitCode,
                  0);
+        // The number starts with + : written as text for spreadsheets.
         QVERIFY(contents(csv).startsWith(
-            "\xEF\xBB\xBFPhone Number,Profile,Description\r\n+39111,1,\"gate, \"\"main\"\"\"\r\n"));
+            "\xEF\xBB\xBFPhone Number,Profile,Description\r\n'+39111,1,\"gate, \"\"main\"\"\"\r\n"));
 
         // Appended after the row the table has, then the same as the source's.
         QCOMPARE(runCli({QStringLiteral("table"), QStringLiteral("import"), target,
@@ -245,6 +246,48 @@ private slots:
             app::tableOf(read, 8).rows(),
             (QList<config::TableRow>{{QStringLiteral("+391"), QStringLiteral("1"), QStringLiteral("gate")},
                                      {QStringLiteral("+392"), QStringLiteral("4"), QString()}}));
+    }
+
+    // An import that would make a file the reader refuses is refused before
+    // anything is written: the configuration still checks. One that only
+    // goes beyond the device image is written with a warning.
+    void importBeyondTheLimits_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("75,000 rows: more elements than a file may hold")
+            << 75000 << 1 << QStringLiteral("a configuration file may hold at most 300000");
+        QTest::newRow("500 long rows: beyond the device image")
+            << 500 << 0 << QStringLiteral("Warning! The device image of this configuration cannot be built");
+    }
+    void importBeyondTheLimits()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        QTemporaryDir dir;
+        config::Configuration c;
+        c.setNewDefaults();
+        c.digitalInputs[0].f0t1.enSms = true; // its messages go into the image
+        const QString target = makeFolder(dir, QStringLiteral("target"), c);
+        const QString file = QDir(target).filePath(QStringLiteral("Configuration.xml"));
+        const QByteArray before = contents(file);
+        QByteArray csv = "SMS Message,Phone Number,Description\n";
+        for (int r = 0; r < rows; ++r)
+            csv += "Alarm " + QByteArray::number(r) + ' ' + QByteArray(50, 'x') + ",+39333" +
+                   QByteArray::number(1000000 + r) + ",d\n";
+        const QString csvPath = dir.filePath(QStringLiteral("in.csv"));
+        QFile f(csvPath);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(csv) == csv.size());
+        f.close();
+        const CliRun run = runCli({"table", "import", target, "DI1_F0T1", csvPath}, 120000);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(err), qPrintable(run.err));
+        QCOMPARE(run.err.count(QLatin1String(config::kConfigurationFileName)), 0);
+        if (exitCode != 0)
+            QCOMPARE(contents(file), before);
+        QCOMPARE(runCli({"check", target}).exitCode, 0);
     }
 
     void refusedFileChangesNothing_data()

@@ -146,7 +146,83 @@ private slots:
         QTest::newRow("unclosed quote")
             << QByteArray("SMS Message,Phone Number,Description\na,+1,c\n\"open,+2,x\n")
             << int(CsvTable::Error::UnclosedQuote) << 3;
+        QTest::newRow("header quote never closed")
+            << QByteArray("\"SMS Message,Phone Number,Description\na,+1,c\n")
+            << int(CsvTable::Error::UnclosedQuote) << 1;
+        QTest::newRow("more columns than a table")
+            << QByteArray("SMS Message,,Phone Number,Description\na,,+1,c\n")
+            << int(CsvTable::Error::TooManyColumns) << 1;
+        QTest::newRow("a million empty captions before the header")
+            << QByteArray(1000000, ',') + "SMS Message,Phone Number,Description\na,+1,c\n"
+            << int(CsvTable::Error::TooManyColumns) << 1;
+        QTest::newRow("a row of a million fields")
+            << QByteArray("SMS Message,Phone Number,Description\na,+1,c") + QByteArray(1000000, ',') + "x\n"
+            << int(CsvTable::Error::FieldCount) << 2;
+        QTest::newRow("NUL in a field")
+            << QByteArray("SMS Message,Phone Number,Description\na,+1,c\nb\0c,+2,d\n", 54)
+            << int(CsvTable::Error::Character) << 3;
+        QTest::newRow("lone surrogate in UTF-16")
+            << utf16WithBom(QStringLiteral("SMS Message,Phone Number,Description\r\nx") + QChar(0xD800) +
+                            QStringLiteral(",+1,d\r\n"))
+            << int(CsvTable::Error::Character) << 2;
     }
+    // A cell a spreadsheet would run as a formula, or turn into a number
+    // that loses its leading zero, is written as text (a leading
+    // apostrophe) and reads back exactly as it was; cells that already
+    // start with apostrophes keep them.
+    void cellsASpreadsheetWouldInterpretStayText_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("written"); // the cell's field in the file
+        QTest::newRow("sum") << "=1+1"
+                             << "'=1+1";
+        QTest::newRow("command") << "=cmd|' /C calc'!A0"
+                                 << "'=cmd|' /C calc'!A0";
+        QTest::newRow("hyperlink") << "=HYPERLINK(\"http://x\")"
+                                   << "\"'=HYPERLINK(\"\"http://x\"\")\"";
+        QTest::newRow("plus") << "+39333"
+                              << "'+39333";
+        QTest::newRow("minus") << "-2+3"
+                               << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)";
+        QTest::newRow("tab") << "\t=1"
+                             << "'\t=1";
+        QTest::newRow("carriage return") << "\r=1"
+                                         << "\"'\r=1\"";
+        QTest::newRow("number with a leading zero") << "0039333"
+                                                    << "'0039333";
+        QTest::newRow("an apostrophe before a formula") << "'=1+1"
+                                                        << "''=1+1";
+        QTest::newRow("two apostrophes before a number") << "''0012"
+                                                         << "'''0012";
+        QTest::newRow("an apostrophe before text") << "'quoted"
+                                                   << "'quoted";
+        QTest::newRow("a lone apostrophe") << "'"
+                                           << "'";
+        QTest::newRow("plain number") << "3331234567"
+                                      << "3331234567";
+        QTest::newRow("profile 0") << "0"
+                                   << "0";
+        QTest::newRow("text with = inside") << "a=b"
+                                            << "a=b";
+    }
+    void cellsASpreadsheetWouldInterpretStayText()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, written);
+        const int table = *app::tableByName(QStringLiteral("DI1_F0T1"));
+        const QList<config::TableRow> rows{{cell, QStringLiteral("+1"), QStringLiteral("d")}};
+        const QByteArray file = app::writeTableCsv(app::tableHeader(table, lang::LanguageTexts()), rows);
+        const QString text = QString::fromUtf8(file.mid(3));
+        const qsizetype start = text.indexOf(QStringLiteral("\r\n")) + 2;
+        QCOMPARE(text.mid(start), written + QStringLiteral(",'+1,d\r\n"));
+        const CsvTable read = app::readTableCsv(file, headersOf("DI1_F0T1"));
+        QVERIFY2(read.ok(), qPrintable(QString::number(int(read.error))));
+        QCOMPARE(read.rows.size(), 1);
+        QCOMPARE(read.rows.first(), rows.first());
+    }
+
     void refusedFiles()
     {
         QFETCH(QByteArray, file);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +70,86 @@ private slots:
         QTest::newRow("--workspace wins over an installed one") << "installed"
                                                                 << "chosen"
                                                                 << "explicit";
+    }
+
+    // A relative XDG_DATA_HOME is ignored, as the XDG rules say: the
+    // workspace never depends on the folder the program was started from.
+    void relativeDataHomeIsIgnored_data()
+    {
+        QTest::addColumn<QString>("dataHome");
+        QTest::addColumn<QString>("expected"); // HOME stands for the home folder
+        QTest::newRow("relative") << "data"
+                                  << "HOME/.local/share/trenov5x/";
+        QTest::newRow("dot relative") << "./data"
+                                      << "HOME/.local/share/trenov5x/";
+        QTest::newRow("absolute") << "/srv/data"
+                                  << "/srv/data/trenov5x/";
+        QTest::newRow("unset") << ""
+                               << "HOME/.local/share/trenov5x/";
+    }
+    void relativeDataHomeIsIgnored()
+    {
+        QFETCH(QString, dataHome);
+        QFETCH(QString, expected);
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        if (dataHome.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
+        const QString folder = app::Workspace::userDataFolder();
+        if (wasSet)
+            qputenv("XDG_DATA_HOME", saved);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(folder, QString(expected).replace(QStringLiteral("HOME"), QDir::homePath()));
+    }
+
+    // A portable folder that cannot be written falls back to the user's
+    // data folder: a configuration name that is not found there says which
+    // workspace was searched and why, for every command that takes one.
+    void missingNameSaysWhichWorkspaceWasSearched_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("check") << QStringList{"check", "Nowhere"};
+        QTest::newRow("build") << QStringList{"build", "Nowhere"};
+        QTest::newRow("history") << QStringList{"history", "Nowhere"};
+        QTest::newRow("diff") << QStringList{"diff", "Nowhere", "Nowhere"};
+        QTest::newRow("report") << QStringList{"report", "Nowhere", "--html", "OUT"};
+        QTest::newRow("table export") << QStringList{"table", "export", "Nowhere", "DI1_F0T1", "OUT"};
+    }
+    void missingNameSaysWhichWorkspaceWasSearched()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("portable/"));
+        QDir().mkpath(program + QStringLiteral("Language"));
+        QVERIFY(QFile::copy(QStringLiteral(TRENOV5X_PROGRAM_DIR "/trenov5x-cli"),
+                            program + QStringLiteral("trenov5x-cli")));
+        QFile::setPermissions(program + QStringLiteral("trenov5x-cli"),
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        for (const QFileInfo &file :
+             QDir(QStringLiteral(TRENOV5X_PROGRAM_DIR "/Language")).entryInfoList(QDir::Files))
+            QFile::copy(file.filePath(), program + QStringLiteral("Language/") + file.fileName());
+        writeFile(program + QStringLiteral("Setting"),
+                  "a file in the way"); // the folder cannot hold a workspace
+        const QString data = dir.filePath(QStringLiteral("data"));
+        arguments.replaceInStrings(QStringLiteral("OUT"), dir.filePath(QStringLiteral("out")));
+        QProcess cli;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        cli.setProcessEnvironment(environment);
+        cli.setWorkingDirectory(dir.path());
+        cli.start(program + QStringLiteral("trenov5x-cli"), arguments);
+        QVERIFY(cli.waitForFinished(30000));
+        const QString err = QString::fromUtf8(cli.readAllStandardError());
+        QCOMPARE(cli.exitCode(), 2);
+        QVERIFY2(
+            err.contains(
+                QStringLiteral("does not exist (looked for as a configuration in the workspace %1/trenov5x/, "
+                               "used because the program folder %2 cannot be written)")
+                    .arg(data, program)),
+            qPrintable(err));
     }
 
     void workspaceChoice()

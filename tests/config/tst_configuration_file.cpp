@@ -485,6 +485,57 @@ private slots:
         QVERIFY(writeConfigurationFile(c, path).ok);
     }
 
+    // Nothing is written that the reader would refuse: a configuration up to
+    // the reader's element count and size is written and reads back, one
+    // beyond either is refused with the limit, and the earlier file stays.
+    void filesTheReaderWouldRefuseAreNotWritten_data()
+    {
+        QTest::addColumn<int>("extraRows");
+        QTest::addColumn<int>("messageBytes");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("rows up to the element limit") << 0 << 0 << QString();
+        QTest::newRow("one row beyond the element limit") << 1 << 0 << "Error_Conf_Too_Many_Elements";
+        QTest::newRow("a text beyond the size limit") << -1 << (65 << 20) << "Error_Conf_Too_Large";
+    }
+    void filesTheReaderWouldRefuseAreNotWritten()
+    {
+        QFETCH(int, extraRows);
+        QFETCH(int, messageBytes);
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Configuration.xml"));
+        QVERIFY(writeConfigurationFile(Configuration(), path).ok);
+        const QByteArray before = readFile(path);
+        Configuration c;
+        c.setNewDefaults();
+        QList<TableRow> rows;
+        if (extraRows >= 0) {
+            const qsizetype count = maxTableRows() + extraRows;
+            rows.reserve(count);
+            for (qsizetype r = 0; r < count; ++r)
+                rows.append({QStringLiteral("m"), QStringLiteral("+1"), QStringLiteral("d")});
+        } else {
+            rows.append({QString(messageBytes, u'x'), QStringLiteral("+1"), {}});
+        }
+        c.digitalInputs[0].f0t1.list.setRows(rows);
+        const WriteResult r = writeConfigurationFile(c, path);
+        QCOMPARE(r.key, key);
+        if (key.isEmpty()) {
+            QVERIFY2(r.ok, qPrintable(r.error));
+            Configuration read;
+            const LoadResult loaded = loadConfigurationFile(path, read);
+            QVERIFY2(loaded.status == LoadStatus::Loaded, qPrintable(loaded.error));
+            QCOMPARE(read.digitalInputs[0].f0t1.list.rowCount(), rows.size());
+            return;
+        }
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QLatin1String("Nothing was written")), qPrintable(r.error));
+        QVERIFY2(
+            r.error.contains(key.endsWith(u"Elements") ? QStringLiteral("300000") : QStringLiteral("64 MB")),
+            qPrintable(r.error));
+        QCOMPARE(readFile(path), before);
+    }
+
     void failedWriteReportsAndKeepsTheEarlierFile()
     {
         QTemporaryDir dir;

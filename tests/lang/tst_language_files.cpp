@@ -374,8 +374,9 @@ void TestLanguageFiles::shippedFile_oneWordForOneThing_data()
     QTest::newRow("SPA equipo") << "Lang_SPA.xml"
                                 << "dispositivo"
                                 << "equipo";
+    // "apt-get update" is a command, typed as it stands.
     QTest::newRow("GER Aktualisierung") << "Lang_GER.xml"
-                                        << "update"
+                                        << "(?<!apt-get )update"
                                         << "Aktualisierung";
 }
 

@@ -136,8 +136,11 @@ void TestLanguageTexts::keyTable_holdsEveryKeyOnce()
     // for an empty table cell, 7 for the update program checked before the
     // device is touched, 26 for Open File (its buttons, file dialog, name
     // question), Export File and the start panel, 2 for a folder no file
-    // manager opens.
-    QCOMPARE(messages, 74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 8 + 1 + 13 + 2 + 1 + 7 + 26 + 2);
+    // manager opens, 7 for a configuration too large for its file or for the
+    // device image, a CSV field or header the table cannot take, a text the
+    // sheet cuts and a history entry the log has no line for.
+    QCOMPARE(messages,
+             74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 8 + 1 + 13 + 2 + 1 + 7 + 26 + 2 + 7);
     QCOMPARE(messagesOutside, 8);
     QCOMPARE(lang::keyIndex(u"No_Such_Key"), -1);
     QCOMPARE(lang::builtinText(u"Error_No_Answer"), QStringLiteral("Error! No Answer from Device."));

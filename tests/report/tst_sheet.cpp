@@ -210,6 +210,43 @@ private slots:
         QVERIFY(html.contains("Plant &lt;A&gt; &amp; &quot;B&quot;"));
     }
 
+    // A long text of the configuration is cut on the sheet with a note of
+    // what is left out, in both forms: a 320 KB message without a blank
+    // still makes its PDF (it took 96 s laid out whole).
+    void longTextsAreCutWithANote_data()
+    {
+        QTest::addColumn<int>("column"); // of the input table: 0 message, 2 description
+        QTest::addColumn<int>("length");
+        QTest::newRow("320 KB message without a blank") << 0 << 320 * 1024;
+        QTest::newRow("160 KB description without a blank") << 2 << 160 * 1024;
+        QTest::newRow("a text one longer than shown") << 2 << int(report::kShownCharacters) + 1;
+        QTest::newRow("a text as long as shown stays whole") << 2 << int(report::kShownCharacters);
+    }
+    void longTextsAreCutWithANote()
+    {
+        QFETCH(int, column);
+        QFETCH(int, length);
+        config::Configuration c;
+        c.setNewDefaults();
+        c.digitalInputs[0].f0t1.enSms = true;
+        c.digitalInputs[0].f0t1.timeDelay = QStringLiteral("10");
+        config::TableRow row{QStringLiteral("m"), QStringLiteral("+391"), QStringLiteral("d")};
+        row[column] = QString(length, u'x');
+        c.digitalInputs[0].f0t1.list.setRows({row});
+        const lang::LanguageTexts german = texts(3);
+        const report::Report sheet = sheetOf(c, german, false, 3);
+        const QString cut = QString::number(length - report::kShownCharacters);
+        const QString note = german.messageText(u"Rep_Text_Cut").arg(cut);
+        QVERIFY(note.contains(QLatin1String("weitere Zeichen")));
+        const QString shown = QString(report::kShownCharacters, u'x') +
+                              (length > report::kShownCharacters ? u' ' + note : QString());
+        const QStringList htmlTexts = testsheet::htmlTexts(report::renderHtml(sheet));
+        QVERIFY(htmlTexts.contains(shown));
+        const QByteArray pdf = report::renderPdf(sheet, report::Paper::A4);
+        QVERIFY(pdf.startsWith("%PDF"));
+        QVERIFY(squeezed(testsheet::pdfText(pdf)).contains(squeezed(shown)));
+    }
+
     void pdfTextHoldsWhatTheHtmlHolds_data()
     {
         QTest::addColumn<int>("code");

@@ -49,6 +49,8 @@ private slots:
     void restoreIsOneUndoStep();
     void restoreNeedsTheOpenConfiguration_data();
     void restoreNeedsTheOpenConfiguration();
+    void restoreRefusesAnEntryThatDoesNotOpen_data();
+    void restoreRefusesAnEntryThatDoesNotOpen();
 
 private:
     // Plant_A (PIN 1111) open, with two updates in its history: the older one
@@ -173,6 +175,44 @@ void TestLoadHistory::restoreNeedsTheOpenConfiguration()
     QCOMPARE(child<QPushButton>(&w, "TntB_Restore_History")->isEnabled(), restorable);
     if (rows == 1)
         QCOMPARE(history->topLevelItem(0)->text(0), lang::builtinText(u"Mes_History_None"));
+}
+
+// An entry whose file does not open as a configuration changes nothing:
+// the reader's reason is shown and the open configuration stays.
+void TestLoadHistory::restoreRefusesAnEntryThatDoesNotOpen_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cut") << QByteArray("<Configuration><broken") << "Premature end of document";
+    QTest::newRow("another root element") << QByteArray("<Settings/>") << "not Configuration";
+    QTest::newRow("60 MB that is no configuration") << QByteArray(60 << 20, '\0') << "line 1";
+}
+
+void TestLoadHistory::restoreRefusesAnEntryThatDoesNotOpen()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    ProgramFolder folder;
+    prepare(folder);
+    const app::UpdateHistory history(folder.path() + QStringLiteral("/Projects/Plant_A/"));
+    const QString entry = history.entries().first().name;
+    QFile replaced(history.entryFolder(entry) + QStringLiteral("Configuration.xml"));
+    QVERIFY(replaced.open(QIODevice::WriteOnly) && replaced.write(file) == file.size());
+    replaced.close();
+    RecordingPresenter boxes;
+    MainWindow w(MainWindow::Options{folder.path(), &boxes});
+    w.show();
+    selectConfiguration(w, QStringLiteral("Plant_A"));
+    auto *list = child<QTreeWidget>(&w, "HistoryList");
+    QCOMPARE(list->topLevelItemCount(), 2);
+    list->setCurrentItem(list->topLevelItem(1)); // the older entry, oldest last
+    QCOMPARE(list->currentItem()->data(0, Qt::UserRole).toString(), entry);
+    child<QPushButton>(&w, "TntB_Restore_History")->click();
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown.first().kind, ui::MessageKind::Error);
+    QVERIFY2(boxes.shown.first().text.contains(reason), qPrintable(boxes.shown.first().text.left(300)));
+    QCOMPARE(w.session().configuration().pin, QStringLiteral("1111"));
+    QVERIFY(!w.isChanged());
 }
 
 QTEST_MAIN(TestLoadHistory)

@@ -329,6 +329,25 @@ private slots:
         QCOMPARE(f.boxes.shown[2].text, englishMessage(u"Error_Save_On_Close"));
     }
 
+    // A configuration whose file the reader would refuse is not saved: the
+    // message names the limit in the window's language, the file stays.
+    void saveBeyondTheFileLimitKeepsTheOldFile()
+    {
+        Fixture f;
+        const QByteArray old = f.file(QStringLiteral("Plant_A"));
+        QList<config::TableRow> rows(config::maxTableRows() + 1,
+                                     {QStringLiteral("m"), QStringLiteral("+1"), QStringLiteral("d")});
+        f.session().configuration().digitalInputs[0].f0t1.list.setRows(rows);
+        f.save();
+        QCOMPARE(f.file(QStringLiteral("Plant_A")), old);
+        QCOMPARE(f.boxes.shown.size(), 1);
+        QCOMPARE(f.boxes.shown[0].kind, ui::MessageKind::Error);
+        QVERIFY2(f.boxes.shown[0].text.startsWith(QStringLiteral("Error! The configuration would hold")),
+                 qPrintable(f.boxes.shown[0].text));
+        QVERIFY2(f.boxes.shown[0].text.contains(QStringLiteral("at most 300000")),
+                 qPrintable(f.boxes.shown[0].text));
+    }
+
     void charactersAFileCannotHoldNeverReachTheRecord()
     {
         Fixture f;

@@ -72,8 +72,8 @@ int runBuild(const QCommandLineParser &parser)
             << " bytes)\n";
         return 0;
     case image::BuildStatus::NoConfiguration:
-        err << "trenov5x-cli build: " << QDir::toNativeSeparators(configuration)
-            << " does not exist; nothing built\n";
+        err << "trenov5x-cli build: " << QDir::toNativeSeparators(configuration) << " does not exist"
+            << searchedWorkspace(parser.positionalArguments().constFirst(), workspace) << "; nothing built\n";
         return 2;
     case image::BuildStatus::Failed:
         break;

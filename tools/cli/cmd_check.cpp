@@ -57,6 +57,11 @@ int runCheck(const QCommandLineParser &parser)
     case ConfigurationCheck::Status::Refused:
         out << check.text << '\n';
         return 1;
+    case ConfigurationCheck::Status::Missing:
+        err << "trenov5x-cli check: " << check.text
+            << searchedWorkspace(parser.positionalArguments().constFirst(), parser.value(kWorkspaceOption))
+            << '\n';
+        return 2;
     default:
         err << "trenov5x-cli check: " << check.text << '\n';
         return 2;

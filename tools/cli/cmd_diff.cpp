@@ -91,7 +91,11 @@ int runDiff(const QCommandLineParser &parser)
         const config::FileCheck read = config::checkConfigurationFile(*file);
         if (read.status == config::FileCheck::Status::Missing ||
             read.status == config::FileCheck::Status::Unreadable) {
-            err << "trenov5x-cli diff: " << read.error << '\n';
+            err << "trenov5x-cli diff: " << read.error
+                << (read.status == config::FileCheck::Status::Missing
+                        ? searchedWorkspace(arguments[i], workspace)
+                        : QString())
+                << '\n';
             return 2;
         }
         sides[i] = read.configuration;

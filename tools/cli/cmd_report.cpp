@@ -127,7 +127,9 @@ int runReport(const QCommandLineParser &parser)
         out << "Wrote " << QDir::toNativeSeparators(output) << '\n';
         return 0;
     case report::SheetFileResult::Status::NoConfiguration:
-        err << "trenov5x-cli report: " << result.error << "; nothing written\n";
+        err << "trenov5x-cli report: " << result.error
+            << searchedWorkspace(parser.positionalArguments().constFirst(), workspaceFolder)
+            << "; nothing written\n";
         return 2;
     case report::SheetFileResult::Status::Failed:
         break;

@@ -5,6 +5,8 @@
 #include "config/ConfigurationChecks.h"
 #include "config/ConfigurationFile.h"
 #include "config/FileAccess.h"
+#include "image/ImageBuilder.h"
+#include "image/ImageWriter.h"
 #include "language_option.h"
 #include "workspace_option.h"
 
@@ -29,12 +31,15 @@ with --append) and saves FOLDER/Configuration.xml. The columns are found
 by their captions in any of the four languages, in any order; commas,
 semicolons and tabs separate fields. A file whose columns do not fit the
 table is refused with its line, and nothing changes, as is a quoted field
-with text after its closing quote ("a"b"). Rows the window's save-time
-checks would refuse are imported and named on standard error. Rows the
-table does not keep (a phone number without message or description; in a
-number table a profile without phone number or description) are left out,
-and standard error says how many. A profile may be written as the window's
-drop-down shows it ("1 - Weekly 1", in any language): the number counts.
+with text after its closing quote ("a"b") and an import that would make
+Configuration.xml larger than a configuration file may be (300,000
+elements, about 75,000 table rows in all, or 64 MB). Rows the window's
+save-time checks would refuse are imported and named on standard error, and
+so is a table that no longer fits into the device image. Rows the table does
+not keep (a phone number without message or description; in a number table
+a profile without phone number or description) are left out, and standard
+error says how many. A profile may be written as the window's drop-down
+shows it ("1 - Weekly 1", in any language): the number counts.
 
 TABLE is one of DI1_F0T1, DI1_F1T0, DI2_F0T1, DI2_F1T0, AI1_High, AI1_Low,
 DO1_SMS, DO1_CALL, DO2_SMS, DO2_CALL. FOLDER is a configuration folder or
@@ -52,6 +57,20 @@ const QCommandLineOption kAppendOption(QStringLiteral("append"),
 
 // A table file is a few megabytes at most; a larger one is not a table.
 constexpr qint64 kMaxCsvBytes = 64 * 1024 * 1024;
+
+// Why the device image of the configuration cannot be built (the rows go
+// beyond its capacity), or an empty text when it can.
+QString imageFault(const config::Configuration &configuration)
+{
+    const config::XmlParseResult parsed =
+        config::xmltree::parse(config::serializeConfiguration(configuration));
+    if (!parsed.root)
+        return parsed.error;
+    const image::CompileResult compiled = image::compileConfiguration(*parsed.root);
+    if (!compiled.ok())
+        return compiled.error;
+    return image::writeImage(compiled.model).error;
+}
 
 int runTable(const QCommandLineParser &parser)
 {
@@ -84,7 +103,10 @@ int runTable(const QCommandLineParser &parser)
     config::FileCheck read = config::checkConfigurationFile(path);
     if (read.status == config::FileCheck::Status::Missing ||
         read.status == config::FileCheck::Status::Unreadable) {
-        err << "trenov5x-cli table: " << read.error << '\n';
+        err << "trenov5x-cli table: " << read.error
+            << (read.status == config::FileCheck::Status::Missing ? searchedWorkspace(arguments[1], workspace)
+                                                                  : QString())
+            << '\n';
         return 2;
     }
     const QString file = arguments[3];
@@ -124,9 +146,12 @@ int runTable(const QCommandLineParser &parser)
     for (const config::TableRow &row : csv.rows)
         rows << app::asStored(*table, row);
     target.setRows(rows);
+    // A file the reader would refuse is refused before it is written: the
+    // configuration stays as it was.
     const config::WriteResult written = config::writeConfigurationFile(read.configuration, path);
     if (!written.ok) {
-        err << "trenov5x-cli table: " << QDir::toNativeSeparators(path) << ": " << written.error << '\n';
+        err << "trenov5x-cli table: " << config::writeErrorText(written, texts->messageText(written.key))
+            << '\n';
         return 1;
     }
     for (qsizetype r = first; r < rows.size(); ++r) {
@@ -137,6 +162,8 @@ int runTable(const QCommandLineParser &parser)
                                        texts->messageText(refusal.key))
                 << '\n';
     }
+    if (const QString fault = imageFault(read.configuration); !fault.isEmpty())
+        err << "trenov5x-cli table: " << texts->messageText(u"Warn_Image_Capacity").arg(fault) << '\n';
     return 0;
 }
 

@@ -23,4 +23,9 @@ app::Workspace runWorkspace(const QString &explicitFolder);
 // default workspace. Anything else comes back unchanged.
 QString configurationFolderArgument(const QString &argument, const QString &explicitWorkspace);
 
+// For a FOLDER argument that was looked up as a configuration name: which
+// workspace was searched (and why that one), as words to add to a "does not
+// exist" error; empty for an argument taken as a path.
+QString searchedWorkspace(const QString &argument, const QString &explicitWorkspace);
+
 } // namespace cli
