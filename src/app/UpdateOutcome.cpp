@@ -23,7 +23,7 @@ struct OutcomeRow
 // clang-format off
 constexpr OutcomeRow kOutcomes[] = {
     {Status::Updated,              OutcomeTone::Success, "updated",               u"Hist_Updated"},
-    {Status::UpdatedNoReadBack,    OutcomeTone::Warning, "updated-no-answer",     u"Hist_No_Answer"},
+    {Status::NotConfirmed,         OutcomeTone::Warning, "not-confirmed",         u"Hist_No_Answer"},
     {Status::PortFailed,           OutcomeTone::Error,   "port-lost",             u"Hist_Port_Lost"},
     {Status::UpdaterFailed,        OutcomeTone::Error,   "updater-failed",        u"Hist_Updater_Failed"},
     {Status::UpdaterStillRunning,  OutcomeTone::Warning, "updater-still-running", u"Hist_Still_Running"},
@@ -46,13 +46,15 @@ constexpr OutcomeRow kOutcomes[] = {
 };
 // clang-format on
 
-// Words of the log that are no outcome of an update.
+// Words of the log that are no outcome of this version's updates: a restore,
+// and words older versions wrote.
 constexpr struct
 {
     const char *word;
     const char16_t *historyKey;
 } kOtherWords[] = {
     {"replaced", u"Hist_Replaced"},
+    {"updated-no-answer", u"Hist_No_Answer"},
 };
 
 const OutcomeRow &rowOf(Status status)
@@ -108,7 +110,7 @@ QStringList outcomeLines(const UpdateOutcome &outcome, const TextLookup &text, D
                 : text(outcome.key));
     if (outcome.status == Status::PortFailed)
         add(text(u"Mes_Update_Stage").arg(text(stageKey(outcome.stage))));
-    if (outcome.status == Status::UpdatedNoReadBack && !outcome.reasonKey.isEmpty())
+    if (outcome.status == Status::NotConfirmed && !outcome.reasonKey.isEmpty())
         add(text(outcome.reasonKey));
     if (outcome.updated() && !outcome.firmwareVersion.isEmpty())
         add(text(u"Mes_Update_Read_Back").arg(outcome.firmwareVersion, outcome.deviceClock));

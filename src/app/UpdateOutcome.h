@@ -16,7 +16,7 @@ namespace app {
 struct UpdateOutcome
 {
     enum class Status {
-        Updated,         // the updater ended with exit code 0
+        Updated,         // the updater ended with exit code 0 and the device answered afterwards
         NoOption,        // neither firmware nor configuration chosen
         UpdaterMissing,  // nothing at the updater's path
         WineMissing,     // the updater is a Windows program and wine is not installed
@@ -32,7 +32,7 @@ struct UpdateOutcome
         UpdaterNotExecutable, // the updater's file may not be run
         UpdaterNotAFile,      // a folder or a special file stands at the updater's path
         ConfigurationRefused, // the checks of a save refuse the saved configuration
-        UpdatedNoReadBack,    // the updater ended with exit code 0, the device did not answer afterwards
+        NotConfirmed,         // the updater ended with exit code 0, but the device did not answer afterwards
         HistoryFailed,        // the history could not be written: nothing was sent
         WineCannotRun,        // the wine found cannot run this kind of Windows program
         WineNotReady,         // wine could not be started or did not get ready in time
@@ -45,7 +45,7 @@ struct UpdateOutcome
     int exitCode = -1;
     QString commandLine;
     UpdateStage stage = UpdateStage::Checking; // the stage the update ended in
-    QString reasonKey;                         // UpdatedNoReadBack: why the read-back failed (a message key)
+    QString reasonKey;                         // NotConfirmed: why the device did not answer (a message key)
     QString firmwareVersion;                   // read back after the update
     QString deviceClock;                       // read back with it
     QString historyEntry;                      // the entry kept in the history; empty when none was kept

@@ -516,6 +516,13 @@ void UpdateService::updaterEndedWith(const UpdaterResult &result)
     const bool ofThisRun =
         m_running && (m_stage == UpdateStage::StartingUpdater || m_stage == UpdateStage::UpdaterRunning);
     if (!ofThisRun) {
+        // Its update was reported still running and nobody asks the device
+        // now: a good end does not tell that the device was written.
+        if (o.status == Status::Updated) {
+            o.status = Status::NotConfirmed;
+            o.key = QStringLiteral("Mes_Update_No_Read_Back");
+            o.reasonKey = QStringLiteral("Mes_Updater_Ended_Late");
+        }
         emit updaterEnded(o);
         return;
     }
@@ -615,7 +622,7 @@ void UpdateService::readBackFailed(const QString &reasonKey, const QString &deta
     m_link.closeLink();
     if (m_readAttempt < kReadBackAttempts)
         return after(m_timings.readBackRetryMs, &UpdateService::readBackOpen);
-    UpdateOutcome o = outcome(Status::UpdatedNoReadBack, QStringLiteral("Mes_Update_No_Read_Back"), detail);
+    UpdateOutcome o = outcome(Status::NotConfirmed, QStringLiteral("Mes_Update_No_Read_Back"), detail);
     o.reasonKey = reasonKey;
     o.exitCode = 0;
     o.commandLine = m_commandLine;

@@ -106,7 +106,8 @@ signals:
     // Each line of the updater's output as it ends.
     void updaterOutput(const QString &line);
     void finished(const app::UpdateOutcome &outcome);
-    // An updater reported as UpdaterStillRunning has ended: Updated or UpdaterFailed.
+    // An updater reported as UpdaterStillRunning has ended: NotConfirmed (the
+    // device is not asked then) or UpdaterFailed.
     void updaterEnded(const app::UpdateOutcome &outcome);
     // A stage that this run leaves out (the build of a next device).
     void stageSkipped(app::UpdateStage stage);

@@ -631,6 +631,10 @@ private slots:
                                                << "Error! PIN is not correct.\nThe device was not touched.";
         QTest::newRow("no option") << "option"
                                    << "Error! At least one option must be selected";
+        QTest::newRow("device silent after the updater")
+            << "norestart"
+            << "The update program finished, but the device did not answer afterwards, so it may not be "
+               "updated.";
     }
 
     void commandLineUpdateFailures()
@@ -641,6 +645,8 @@ private slots:
         DevSim sim({"--boot-after", "0"});
         if (fault == u"exit")
             Kit::write(kit.program + QStringLiteral("exit_code"), "3");
+        if (fault == u"norestart")
+            Kit::write(kit.program + QStringLiteral("norestart"), "");
         if (fault == u"pin") {
             config::Configuration c;
             c.pin = QStringLiteral("12ab!");
@@ -654,7 +660,7 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(errContains), qPrintable(run.err));
         QCOMPARE(run.out, QString());
-        if (fault != u"exit")
+        if (fault != u"exit" && fault != u"norestart")
             QCOMPARE(bootProbes(sim), 0);
     }
 
@@ -750,7 +756,7 @@ private slots:
             QCOMPARE(of, app::kReadBackAttempts);
         });
         const app::UpdateOutcome o = run(kit.request(sim.path(), true, true));
-        QCOMPARE(o.status, app::UpdateOutcome::Status::UpdatedNoReadBack);
+        QCOMPARE(o.status, app::UpdateOutcome::Status::NotConfirmed);
         QCOMPARE(o.key, QStringLiteral("Mes_Update_No_Read_Back"));
         QCOMPARE(o.reasonKey, QStringLiteral("Error_No_Answer"));
         QCOMPARE(o.stage, app::UpdateStage::ReadingBack);
@@ -759,7 +765,7 @@ private slots:
         QCOMPARE(count(sim.log(), QStringLiteral("READSTATUS")), app::kReadBackAttempts);
         const QList<app::HistoryEntry> entries = app::UpdateHistory(kit.configuration).entries();
         QCOMPARE(entries.size(), 1);
-        QCOMPARE(entries.first().outcome, QStringLiteral("updated-no-answer"));
+        QCOMPARE(entries.first().outcome, QStringLiteral("not-confirmed"));
     }
 
     // Each update keeps the configuration and exactly the image the updater got.

@@ -45,7 +45,8 @@ struct Fixture
             "if [ -f \"$here/sleep\" ]; then echo $$ > \"$here/pid\"; sleep $(cat \"$here/sleep\"); fi\n"
             "if [ -f \"$here/block\" ]; then while [ ! -f \"$here/release\" ]; do sleep 0.02; done; fi\n"
             "echo \"updater: failing\"\n"
-            "[ -n \"$TRENOV5X_TEST_DEVICE_PID\" ] && kill -USR2 \"$TRENOV5X_TEST_DEVICE_PID\"\n"
+            "[ -f \"$here/norestart\" ] || [ -z \"$TRENOV5X_TEST_DEVICE_PID\" ] || "
+            "kill -USR2 \"$TRENOV5X_TEST_DEVICE_PID\"\n"
             "touch \"$here/ended\"\n"
             "exit $(cat \"$here/exit_code\" 2>/dev/null || echo 0)\n");
         QFile::setPermissions(folder.path() + QLatin1Char('/') + QLatin1String(app::kUpdaterFileName),
@@ -165,6 +166,22 @@ private slots:
         QVERIFY(!child<QWidget>(f.window.get(), "Image2")->isVisible());
         f.dialog()->findChild<QPushButton *>(QStringLiteral("UpdateClose"))->click();
         QTRY_VERIFY(!f.dialog());
+    }
+
+    // An update program that ended well while the device stays silent
+    // afterwards is not reported as an update: a warning says it may not be.
+    void silentAfterTheUpdaterIsNotReportedUpdated()
+    {
+        Fixture f;
+        f.folder.writeFile(QStringLiteral("norestart"), "");
+        f.tick("CB_WriteConf");
+        f.update();
+        QCOMPARE(f.page->lastOutcome().status, app::UpdateOutcome::Status::NotConfirmed);
+        QCOMPARE(f.boxes.texts(), QStringList{englishMessage(u"Mes_Update_No_Read_Back") + u'\n' +
+                                              englishMessage(u"Error_No_Answer")});
+        QVERIFY(!f.dialog()->findChild<QPushButton *>(QStringLiteral("UpdateAnother"))->isVisible());
+        QVERIFY(!f.dialog()->findChild<QLabel *>(QStringLiteral("UpdateResult"))->isVisible());
+        QCOMPARE(f.steps().value(8), QStringLiteral("\u2717 Read the device back"));
     }
 
     void cancelDuringTheBootLoop()

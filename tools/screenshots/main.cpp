@@ -430,7 +430,7 @@ int saveHistoryShots(const QString &out)
         } updates[] = {{QDateTime(QDate(2026, 3, 14), QTime(9, 30, 5)), "updated", "1.0.3", 0},
                        {QDateTime(QDate(2026, 5, 2), QTime(14, 12, 40)), "port-lost", "", 0},
                        {QDateTime(QDate(2026, 5, 2), QTime(14, 20, 11)), "updated", "1.0.4", 1},
-                       {QDateTime(QDate(2026, 5, 2), QTime(14, 24, 57)), "updated-no-answer", "", 2}};
+                       {QDateTime(QDate(2026, 5, 2), QTime(14, 24, 57)), "not-confirmed", "", 2}};
         for (const auto &u : updates) {
             QString error;
             const auto name = history.begin(u.when, xml, QByteArray("image"), &error);
