@@ -464,7 +464,7 @@ constexpr KeyDef kKeys[] = {
     {u"Hint_AI1_High_RTN", u"Return level (RTN) of the high alarm: the input must fall back below it before the alarm can trigger again. At least 0 V and below the high value.", Group::Messages_Errors, KeyKind::Message},
     {u"Hint_AI1_Low_RTN", u"Return level (RTN) of the low alarm: the input must rise back above it before the alarm can trigger again. Above the low value.", Group::Messages_Errors, KeyKind::Message},
     // The update's step list, its read-back and the history of what was written.
-    {u"Mes_Update_No_Read_Back", u"The update program finished, but the device did not answer afterwards, so it may not be updated. Check that it is powered and connected, then read its status on the Date & Time Setting page or update it again. Why:", Group::Messages_Errors, KeyKind::Message},
+    {u"Mes_Update_No_Read_Back", u"The update program finished, but the device did not answer afterwards, so it may not be updated. Check that it is powered and connected, then read its status in Date and Time Setting or update it again. Why:", Group::Messages_Errors, KeyKind::Message},
     {u"Mes_Update_Read_Back", u"Firmware version %1, device clock %2", Group::Messages_Errors, KeyKind::Message},
     {u"Mes_Update_Stage", u"Stage: %1", Group::Messages_Errors, KeyKind::Message},
     {u"Error_History_Write", u"Error! The history of this configuration could not be written, so nothing was sent to the device:", Group::Messages_Errors, KeyKind::Message},

@@ -131,8 +131,10 @@ void TestLanguageTexts::keyTable_holdsEveryKeyOnce()
     // comparison of two configurations, 7 for a table file that cannot be read,
     // 13 for comparing in the window and the tables' CSV button and menu, file
     // dialogs, import question and unreadable file, 2 for the history on the
-    // Load page.
-    QCOMPARE(messages, 74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 7 + 13 + 2);
+    // Load page, 8 for the update program checked before the device is
+    // touched (its kind and wine, wine's preparation, COM names, wine's
+    // failure) and an update program that ended only after the wait.
+    QCOMPARE(messages, 74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 7 + 13 + 2 + 8);
     QCOMPARE(messagesOutside, 8);
     QCOMPARE(lang::keyIndex(u"No_Such_Key"), -1);
     QCOMPARE(lang::builtinText(u"Error_No_Answer"), QStringLiteral("Error! No Answer from Device."));
