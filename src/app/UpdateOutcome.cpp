@@ -110,8 +110,10 @@ QStringList outcomeLines(const UpdateOutcome &outcome, const TextLookup &text, D
                 : text(outcome.key));
     if (outcome.status == Status::PortFailed)
         add(text(u"Mes_Update_Stage").arg(text(stageKey(outcome.stage))));
-    if (outcome.status == Status::NotConfirmed && !outcome.reasonKey.isEmpty())
-        add(text(outcome.reasonKey));
+    if (!outcome.reasonKey.isEmpty()) {
+        const QString reason = text(outcome.reasonKey);
+        add(reason.contains(QLatin1String("%1")) ? reason.arg(outcome.port) : reason);
+    }
     if (outcome.updated() && !outcome.firmwareVersion.isEmpty())
         add(text(u"Mes_Update_Read_Back").arg(outcome.firmwareVersion, outcome.deviceClock));
     if (outcome.status == Status::UpdaterStillRunning)

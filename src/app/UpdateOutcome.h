@@ -45,11 +45,14 @@ struct UpdateOutcome
     int exitCode = -1;
     QString commandLine;
     UpdateStage stage = UpdateStage::Checking; // the stage the update ended in
-    QString reasonKey;                         // NotConfirmed: why the device did not answer (a message key)
-    QString firmwareVersion;                   // read back after the update
-    QString deviceClock;                       // read back with it
-    QString historyEntry;                      // the entry kept in the history; empty when none was kept
-    int device = 0;                            // as requested
+    QString port;                              // as requested
+    // NotConfirmed: why the device did not answer; NotInBootLoader: what to
+    // check. A message key; a %1 in its text is the port.
+    QString reasonKey;
+    QString firmwareVersion; // read back after the update
+    QString deviceClock;     // read back with it
+    QString historyEntry;    // the entry kept in the history; empty when none was kept
+    int device = 0;          // as requested
     bool updated() const { return status == Status::Updated; }
     // Nothing was sent to the device and the port was not opened: the update
     // ended in a stage before any that touches the device.
@@ -78,9 +81,9 @@ enum class DeviceNumberLine { Shown, Omitted };
 
 // The lines that tell an outcome: its message (for a refused check, with its
 // row), the stage a lost connection happened in, why the device did not
-// answer afterwards, what an updated device runs now, the updater still
-// running, the device's number in its series (when it has one and it is
-// shown), and the detail last.
+// answer (afterwards, or to the boot loop's probes) naming the port, what an updated device runs now, the
+// updater still running, the device's number in its series (when it has one and it is shown), and the detail
+// last.
 QStringList outcomeLines(const UpdateOutcome &outcome, const TextLookup &text,
                          DeviceNumberLine number = DeviceNumberLine::Shown);
 

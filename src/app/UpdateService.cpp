@@ -266,6 +266,7 @@ void UpdateService::finish(UpdateOutcome o)
     m_running = false;
     o.stage = m_stage;
     o.device = m_request.device;
+    o.port = m_request.portName;
     completeHistory(o);
     emit finished(o);
 }
@@ -430,6 +431,7 @@ void UpdateService::openPort()
 void UpdateService::waitForBootLoader()
 {
     m_attempt = 0;
+    m_heardBack = false;
     probe();
 }
 
@@ -451,6 +453,7 @@ void UpdateService::probeAnswer()
             return after(kProbePollMs, &UpdateService::probeAnswer);
         if (!m_link.bootAnswerStarted())
             return requestBootLoader();
+        m_heardBack = true;
         if (waited < 2 * kProbePauseMs)
             return after(kProbePollMs, &UpdateService::probeAnswer);
     }
@@ -458,6 +461,7 @@ void UpdateService::probeAnswer()
     if (!answer.portError.isEmpty())
         return finishWithLink(
             outcome(Status::PortFailed, QStringLiteral("Error_Port_Lost"), answer.portError));
+    m_heardBack = true;
     if (!answer.inBootLoader)
         return requestBootLoader();
     // The updater opens the port itself: it must be free first.
@@ -478,7 +482,11 @@ void UpdateService::bootWaitOver()
 {
     if (m_attempt < kBootAttempts)
         return probe();
-    finishWithLink(outcome(Status::NotInBootLoader, QStringLiteral("Error_Dev_Boot")));
+    // A modem that never answered is switched off, not connected or on
+    // another port; bytes that were not its answer come from another device.
+    UpdateOutcome o = outcome(Status::NotInBootLoader, QStringLiteral("Error_Dev_Boot"));
+    o.reasonKey = m_heardBack ? QStringLiteral("Hint_Port_Garbage") : QStringLiteral("Hint_Port_Silent");
+    finishWithLink(o);
 }
 
 // ReleasingPort: closed once more after a pause, and a pause after that.

@@ -182,6 +182,7 @@ private:
     quint64 m_run = 0;              // counts the runs started, so a step can tell it was cancelled under it
     bool m_updaterLaunched = false; // in this run
     int m_attempt = 0;
+    bool m_heardBack = false; // a byte came back in the boot loop
     int m_readAttempt = 0;
     QElapsedTimer m_probeClock;
     QString m_commandLine;

@@ -613,6 +613,9 @@ constexpr KeyDef kKeys[] = {
     {u"Error_Wine_Failed", u"Error! wine could not run the update program (see wine's lines below), so the device was not updated and may still be in its boot loader. Make wine work, then run the update again.", Group::Messages_Errors, KeyKind::Message},
     // Why an update is not confirmed: the update program ended only after the wait.
     {u"Mes_Updater_Ended_Late", u"The update program ended only after the wait, so the device was not asked afterwards.", Group::Messages_Errors, KeyKind::Message},
+    // What to check when the device did not answer, or not as it does, on a port (%1).
+    {u"Hint_Port_Silent", u"No answer on %1: check that the modem is powered, the cable, and that %1 is the modem's port.", Group::Messages_Errors, KeyKind::Message},
+    {u"Hint_Port_Garbage", u"Something answered on %1, but not as the modem does: check that %1 is the modem's port and not another device's.", Group::Messages_Errors, KeyKind::Message},
     // clang-format on
 };
 

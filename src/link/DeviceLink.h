@@ -22,6 +22,10 @@ struct LinkMessage
     MessageKind kind = MessageKind::Error;
     QString key;    // the message text to show ("Error_No_Answer")
     QString detail; // the system's text of a port error, on a line below it; or empty
+    // A device that did not answer as it should: what to check, a message
+    // whose %1 is the port, on the line below the message.
+    QString hintKey = {};
+    QString port = {};
 
     bool operator==(const LinkMessage &) const = default;
 };

@@ -273,11 +273,50 @@ private slots:
         const app::UpdateOutcome o = run(kit.request(sim.path(), true, false));
         QCOMPARE(o.status, app::UpdateOutcome::Status::NotInBootLoader);
         QCOMPARE(o.key, QStringLiteral("Error_Dev_Boot"));
+        QCOMPARE(o.reasonKey, QStringLiteral("Hint_Port_Silent"));
         QTRY_COMPARE(bootRequests(sim), 7);
         QCOMPARE(bootProbes(sim), 7);
         QCOMPARE(run.attempts, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
         QCOMPARE(link.lastPortName(), sim.path()); // stored on the open, though the loop failed
         QVERIFY(!link.port().isOpen());
+        QVERIFY(kit.updaterArguments().isEmpty());
+    }
+
+    // A modem that never answers and one that answers garbage are told apart,
+    // naming the port: power and cable, or the wrong port.
+    void notInTheBootLoaderSaysWhatToCheck_data()
+    {
+        QTest::addColumn<QString>("simulator");
+        QTest::addColumn<QString>("reasonKey");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("silent")
+            << "--silent"
+            << "Hint_Port_Silent"
+            << "No answer on PORT: check that the modem is powered, the cable, and that PORT "
+               "is the modem's port.";
+        QTest::newRow("garbage")
+            << "--garbage"
+            << "Hint_Port_Garbage"
+            << "Something answered on PORT, but not as the modem does: check that PORT is "
+               "the modem's port and not another device's.";
+    }
+
+    void notInTheBootLoaderSaysWhatToCheck()
+    {
+        QFETCH(QString, simulator);
+        QFETCH(QString, reasonKey);
+        QFETCH(QString, line);
+        Kit kit;
+        DevSim sim({simulator});
+        devlink::DeviceLink link;
+        const app::UpdateOutcome o = runUpdate(link, kit.request(sim.path(), true, false));
+        QCOMPARE(o.status, app::UpdateOutcome::Status::NotInBootLoader);
+        QCOMPARE(o.reasonKey, reasonKey);
+        QCOMPARE(o.port, sim.path());
+        const QStringList lines =
+            app::outcomeLines(o, [](QStringView key) { return lang::builtinText(key); });
+        QCOMPARE(lines,
+                 (QStringList{lang::builtinText(u"Error_Dev_Boot"), line.replace("PORT", sim.path())}));
         QVERIFY(kit.updaterArguments().isEmpty());
     }
 

@@ -184,6 +184,22 @@ private slots:
         QCOMPARE(f.steps().value(8), QStringLiteral("\u2717 Read the device back"));
     }
 
+    // A modem that never answers: the box names the port and what to check.
+    void silentModemIsExplained()
+    {
+        Fixture f({"--silent"});
+        f.page->setTimings({10, 5, 2, 10, 5000, 10, 10});
+        f.tick("CB_WriteConf");
+        f.update();
+        QCOMPARE(f.page->lastOutcome().status, app::UpdateOutcome::Status::NotInBootLoader);
+        QCOMPARE(f.boxes.texts(), QStringList{englishMessage(u"Error_Dev_Boot") + u'\n' +
+                                              englishMessage(u"Hint_Port_Silent").arg(f.modem.devicePath())});
+        QVERIFY2(f.boxes.texts().first().contains(QStringLiteral("No answer on %1: check that the modem is "
+                                                                 "powered, the cable")
+                                                      .arg(f.modem.devicePath())),
+                 qPrintable(f.boxes.texts().first()));
+    }
+
     void cancelDuringTheBootLoop()
     {
         Fixture f({"--silent"});

@@ -1,5 +1,6 @@
 #include "DateTimePage.h"
 
+#include "lang/LanguageTexts.h"
 #include "ui/pages/ProfilePanel.h"
 #include "ui/widgets/PageParts.h"
 #include "ui/widgets/PortComboBox.h"
@@ -223,8 +224,14 @@ void DateTimePage::showOutcome(const devlink::LinkOutcome &outcome)
         m_firmware->setText(*outcome.firmwareVersion);
     if (outcome.dateTime)
         m_dateTime->setText(*outcome.dateTime);
-    for (const devlink::LinkMessage &m : outcome.messages)
-        m_context.showMessage(toMessageKind(m.kind), m.key, MessageButtons::Ok, m.detail);
+    for (const devlink::LinkMessage &m : outcome.messages) {
+        QStringList detail;
+        if (!m.hintKey.isEmpty())
+            detail << m_context.texts().messageText(m.hintKey).arg(m.port);
+        if (!m.detail.isEmpty())
+            detail << m.detail;
+        m_context.showMessage(toMessageKind(m.kind), m.key, MessageButtons::Ok, detail.join(u'\n'));
+    }
 }
 
 void DateTimePage::blankStatus()
