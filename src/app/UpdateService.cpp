@@ -183,6 +183,8 @@ bool UpdateService::start(const UpdateRequest &request)
     m_request = request;
     ++m_run;
     m_running = true;
+    // Nothing of the last run is shown as running.
+    m_stage = UpdateStage::Checking;
     m_updaterLaunched = false;
     m_historyEntry.clear();
     // Announced from the event loop, never from inside this call.

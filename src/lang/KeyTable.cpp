@@ -616,6 +616,8 @@ constexpr KeyDef kKeys[] = {
     // What to check when the device did not answer, or not as it does, on a port (%1).
     {u"Hint_Port_Silent", u"No answer on %1: check that the modem is powered, the cable, and that %1 is the modem's port.", Group::Messages_Errors, KeyKind::Message},
     {u"Hint_Port_Garbage", u"Something answered on %1, but not as the modem does: check that %1 is the modem's port and not another device's.", Group::Messages_Errors, KeyKind::Message},
+    // Asked before another device of a series is written (%1: the port).
+    {u"Mes_Update_Next_Device", u"Connect the next device to %1, then press OK.", Group::Messages_Errors, KeyKind::Message},
     // clang-format on
 };
 

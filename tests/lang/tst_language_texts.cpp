@@ -134,8 +134,9 @@ void TestLanguageTexts::keyTable_holdsEveryKeyOnce()
     // Load page, 8 for the update program checked before the device is
     // touched (its kind and wine, wine's preparation, COM names, wine's
     // failure) and an update program that ended only after the wait, 2 for
-    // what to check on a port where the device did not answer as it does.
-    QCOMPARE(messages, 74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 7 + 13 + 2 + 8 + 2);
+    // what to check on a port where the device did not answer as it does, 1
+    // for the question before the next device of a series.
+    QCOMPARE(messages, 74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 7 + 13 + 2 + 8 + 2 + 1);
     QCOMPARE(messagesOutside, 8);
     QCOMPARE(lang::keyIndex(u"No_Such_Key"), -1);
     QCOMPARE(lang::builtinText(u"Error_No_Answer"), QStringLiteral("Error! No Answer from Device."));
