@@ -108,12 +108,13 @@ QStringList outcomeLines(const UpdateOutcome &outcome, const TextLookup &text, D
         add(outcome.status == Status::ConfigurationRefused
                 ? config::failureText({0, outcome.key, outcome.row}, text(outcome.key))
                 : text(outcome.key));
-    if (outcome.status == Status::PortFailed)
-        add(text(u"Mes_Update_Stage").arg(text(stageKey(outcome.stage))));
     if (!outcome.reasonKey.isEmpty()) {
         const QString reason = text(outcome.reasonKey);
         add(reason.contains(QLatin1String("%1")) ? reason.arg(outcome.port) : reason);
     }
+    // A lost connection says where in the update it happened.
+    if (outcome.key == u"Error_Port_Lost" || outcome.reasonKey == u"Error_Port_Lost")
+        add(text(u"Mes_Update_Stage").arg(text(stageKey(outcome.stage))));
     if (outcome.updated() && !outcome.firmwareVersion.isEmpty())
         add(text(u"Mes_Update_Read_Back").arg(outcome.firmwareVersion, outcome.deviceClock));
     if (outcome.status == Status::UpdaterStillRunning)

@@ -80,10 +80,11 @@ using TextLookup = std::function<QString(QStringView key)>;
 enum class DeviceNumberLine { Shown, Omitted };
 
 // The lines that tell an outcome: its message (for a refused check, with its
-// row), the stage a lost connection happened in, why the device did not
-// answer (afterwards, or to the boot loop's probes) naming the port, what an updated device runs now, the
-// updater still running, the device's number in its series (when it has one and it is shown), and the detail
-// last.
+// row), why the device did not answer (afterwards, or to the boot loop's
+// probes) naming the port, the stage a lost connection happened in, what an
+// updated device runs now, the updater still running, the device's number in
+// its series (when it has one and it is shown), and the detail (the system's
+// own words, the updater's lines) last.
 QStringList outcomeLines(const UpdateOutcome &outcome, const TextLookup &text,
                          DeviceNumberLine number = DeviceNumberLine::Shown);
 

@@ -536,14 +536,19 @@ void UpdateService::updaterEndedWith(const UpdaterResult &result)
         emit updaterEnded(o);
         return;
     }
-    if (o.status == Status::Updated)
-        return nextStage();
-    // A port that went away under the updater: the cable, not the updater.
+    // A port that went away under the updater: the cable, not the updater;
+    // and a good end then says nothing about the device.
     if (result.end != UpdaterResult::End::FailedToStart &&
         !QFileInfo::exists(devlink::devicePath(m_request.portName))) {
         o.status = Status::PortFailed;
         o.key = QStringLiteral("Error_Port_Lost");
+        if (o.detail.isEmpty())
+            o.detail = QDir::toNativeSeparators(devlink::devicePath(m_request.portName)) +
+                       QStringLiteral(": the port is gone");
+        return finish(o);
     }
+    if (o.status == Status::Updated)
+        return nextStage();
     finish(o);
 }
 

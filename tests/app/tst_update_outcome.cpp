@@ -171,6 +171,13 @@ private slots:
         QTest::newRow("no answer afterwards")
             << silent << true
             << QStringList{english(u"Mes_Update_No_Read_Back"), english(u"Error_No_Answer")};
+        app::UpdateOutcome gone = outcome(Status::NotConfirmed, "Mes_Update_No_Read_Back", Stage::ReadingBack,
+                                          "Error accessing specified device (Error: 2)");
+        gone.reasonKey = "Error_Port_Lost";
+        QTest::newRow("link lost before the read-back")
+            << gone << true
+            << QStringList{english(u"Mes_Update_No_Read_Back"), english(u"Error_Port_Lost"),
+                           "Stage: Read the device back", "Error accessing specified device (Error: 2)"};
         app::UpdateOutcome refused = outcome(Status::ConfigurationRefused, "Error_in_Pin", Stage::Checking);
         QTest::newRow("refused configuration") << refused << true << QStringList{english(u"Error_in_Pin")};
         app::UpdateOutcome running =

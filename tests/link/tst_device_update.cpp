@@ -28,7 +28,8 @@ namespace {
 const app::UpdateTimings kFast{10, 10, 3, 10, 5000, 10, 10};
 
 // Records its arguments and the image it was given (got-bank.bin); "block"
-// holds it until "release" appears, a port gone by then fails it, and unless
+// holds it until "release" appears, a port gone by then fails it (unless it
+// is "blind" to it), and unless
 // told "norestart" it restarts the simulated device at its end, as a real
 // update does.
 const char kUpdaterScript[] = R"(#!/bin/sh
@@ -42,7 +43,7 @@ if [ -f "$here/block" ]; then
   touch "$here/running"
   while [ ! -f "$here/release" ]; do sleep 0.02; done
 fi
-if [ ! -e "$1" ]; then echo "updater: the port is gone"; exit 4; fi
+if [ ! -f "$here/blind" ] && [ ! -e "$1" ]; then echo "updater: the port is gone"; exit 4; fi
 if [ ! -f "$here/norestart" ] && [ -n "$TRENOV5X_TEST_DEVICE_PID" ]; then kill -USR2 "$TRENOV5X_TEST_DEVICE_PID"; fi
 exit $(cat "$here/exit_code" 2>/dev/null || echo 0)
 )";
@@ -749,6 +750,8 @@ private slots:
         QTest::addColumn<int>("stage");
         QTest::newRow("in the boot loop") << "boot" << int(app::UpdateStage::WaitingForBootLoader);
         QTest::newRow("while the updater runs") << "updater" << int(app::UpdateStage::UpdaterRunning);
+        QTest::newRow("while the updater runs, which then ends well")
+            << "updater blind" << int(app::UpdateStage::UpdaterRunning);
     }
 
     void pulledLinkNamesItsStage()
@@ -757,6 +760,8 @@ private slots:
         QFETCH(int, stage);
         Kit kit;
         Kit::write(kit.program + QStringLiteral("block"), "");
+        if (when.endsWith(u" blind"))
+            Kit::write(kit.program + QStringLiteral("blind"), "");
         DevSim sim(when == u"boot" ? QStringList{"--silent"} : QStringList{"--boot-after", "0"},
                    DevSim::Plug::Pullable);
         devlink::DeviceLink link;
@@ -766,7 +771,7 @@ private slots:
                 sim.kill();
         });
         QObject::connect(&run.service, &app::UpdateService::stageStarted, [&](app::UpdateStage s) {
-            if (when == u"updater" && s == app::UpdateStage::UpdaterRunning) {
+            if (when.startsWith(u"updater") && s == app::UpdateStage::UpdaterRunning) {
                 QVERIFY(QTest::qWaitFor(
                     [&] { return QFileInfo::exists(kit.program + QStringLiteral("running")); }, 5000));
                 sim.kill();
@@ -779,6 +784,13 @@ private slots:
         QCOMPARE(o.key, QStringLiteral("Error_Port_Lost"));
         QCOMPARE(int(o.stage), stage);
         QVERIFY(!link.port().isOpen());
+        // A sentence first, the stage, the system's own words only below.
+        const QStringList lines =
+            app::outcomeLines(o, [](QStringView key) { return lang::builtinText(key); });
+        QCOMPARE(lines.mid(0, 2),
+                 (QStringList{lang::builtinText(u"Error_Port_Lost"),
+                              lang::builtinText(u"Mes_Update_Stage")
+                                  .arg(lang::builtinText(app::stageKey(app::UpdateStage(stage))))}));
     }
 
     // A device that stays silent after the updater is not reported as updated.
