@@ -614,9 +614,31 @@ private slots:
         for (const char *line : {"building the image", "opening the port", "attempt 1 of 7", "attempt 2 of 7",
                                  "releasing the port", "starting the update program: "})
             QVERIFY2(run.err.contains(QLatin1String(line)), qPrintable(run.err));
+        // The update program's own lines, as it printed them, on success too.
+        QVERIFY2(run.err.contains(QRegularExpression(QStringLiteral("\\] updater: updater: port %1\n")
+                                                         .arg(QRegularExpression::escape(sim.path())))),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral(" updater: updater: done with FW FR PW PR\n")),
+                 qPrintable(run.err));
         QCOMPARE(bootRequests(sim), 1);
         QCOMPARE(kit.updaterArguments().mid(1, 4), (QStringList{"FW", "FR", "PW", "PR"}));
         QVERIFY(kit.imageBuilt());
+    }
+
+    // --quiet: the outcome and nothing else.
+    void commandLineUpdateQuiet()
+    {
+        Kit kit;
+        DevSim sim({"--boot-after", "0"});
+        const CliRun run =
+            runCli({"update", "--quiet", "--port", sim.path(), "--configuration", kit.configuration,
+                    "--updater", kit.program + QLatin1String(app::kUpdaterFileName)},
+                   60000);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        QVERIFY2(run.out.startsWith(QStringLiteral("The device has been updated.\nFirmware version 1.0.4")),
+                 qPrintable(run.out));
+        QCOMPARE(run.out.count(u'\n'), 2);
     }
 
     // An older file lacks elements that loading fills in: the update builds
