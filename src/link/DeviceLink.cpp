@@ -142,6 +142,7 @@ bool DeviceLink::ensureLinkOpen(const QString &port, std::optional<CommError> *f
     m_linkOpen = true;
     m_linkPortName = port;
     m_lastPortName = port;
+    emit portOpened(port);
     return true;
 }
 
@@ -286,7 +287,17 @@ std::optional<CommError> DeviceLink::openPort(const QString &portName)
         return error;
     }
     m_lastPortName = portName;
+    emit portOpened(portName);
     return std::nullopt;
+}
+
+QList<PortInfo> DeviceLink::ports() const
+{
+    if (!m_portSource)
+        return systemPorts();
+    QList<PortInfo> ports = m_portSource();
+    orderPorts(ports);
+    return ports;
 }
 
 QString DeviceLink::sendBootRequest()

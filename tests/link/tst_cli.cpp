@@ -179,7 +179,12 @@ void TestCli::portsListsWhatTheWindowOffers()
     // links: the list is taken before and after the command, which must
     // list every port there at both moments and none there at neither; with
     // nothing changed meanwhile, exactly the window's list in its order.
-    auto offeredNow = [] { return devlink::fillPortList(devlink::listSerialPorts(), QString()).items; };
+    auto offeredNow = [] {
+        QStringList labels;
+        for (const devlink::PortInfo &port : devlink::systemPorts())
+            labels << devlink::portLabel(port);
+        return labels;
+    };
     const QStringList before = offeredNow();
     const Run run = runCli({QStringLiteral("ports")});
     const QStringList after = offeredNow();

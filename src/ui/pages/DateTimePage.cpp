@@ -154,12 +154,12 @@ QWidget *DateTimePage::buildClockHalf()
     column->addStretch(1);
 
     connect(pcClock, &QPushButton::clicked, this,
-            [this] { showOutcome(m_link.setClock(m_ports->currentText(), devlink::ClockSource::PcClock)); });
+            [this] { showOutcome(m_link.setClock(m_ports->portName(), devlink::ClockSource::PcClock)); });
     connect(custom, &QPushButton::clicked, this, [this] {
-        showOutcome(m_link.setClock(m_ports->currentText(), devlink::ClockSource::Fields, fields()));
+        showOutcome(m_link.setClock(m_ports->portName(), devlink::ClockSource::Fields, fields()));
     });
     connect(readStatus, &QPushButton::clicked, this,
-            [this] { showOutcome(m_link.readStatus(m_ports->currentText())); });
+            [this] { showOutcome(m_link.readStatus(m_ports->portName())); });
     return half;
 }
 
@@ -176,7 +176,7 @@ void DateTimePage::showHalf(bool profile)
 void DateTimePage::pageShown()
 {
     showHalf(false);
-    m_ports->fill();
+    m_ports->fill(m_context.session().portName());
     blankStatus();
     devlink::LinkOutcome clock;
     clock.fields = m_link.pcClockFields();

@@ -156,7 +156,7 @@ void UpdatePage::updateDevice()
     }
     setStep(kSaveRow, StepState::Done);
     m_request = {};
-    m_request.portName = m_ports->currentText();
+    m_request.portName = m_ports->portName();
     m_request.firmware = m_writeFirmware->isChecked();
     m_request.configuration = m_writeConfiguration->isChecked();
     m_request.programFolder = session.workspace().programFolder();
@@ -172,7 +172,7 @@ void UpdatePage::updateAnotherDevice()
         return;
     // The port may have been chosen again for the next device. The device
     // on it must be the next one: the last one stays connected otherwise.
-    const QString port = m_ports->currentText();
+    const QString port = m_ports->portName();
     if (m_context.showText(MessageKind::Information,
                            m_context.texts().messageText(u"Mes_Update_Next_Device").arg(port),
                            MessageButtons::OkCancel) != MessageAnswer::Ok)
@@ -434,7 +434,7 @@ app::TextLookup UpdatePage::textLookup() const
 
 void UpdatePage::pageShown()
 {
-    m_ports->fill();
+    m_ports->fill(m_context.session().portName());
 }
 
 } // namespace ui
