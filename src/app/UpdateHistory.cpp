@@ -14,9 +14,17 @@ namespace {
 constexpr char kLogName[] = "log.csv";
 constexpr char kNameFormat[] = "yyyy-MM-dd_HH-mm-ss";
 constexpr int kNameLength = 19; // the length of a name in kNameFormat
-const QStringList kColumns{"entry",         "time",   "port",    "firmware",
-                           "configuration", "sha256", "outcome", "firmware_version",
-                           "device_clock",  "device"};
+const QStringList kColumns{"entry",
+                           "time",
+                           "port",
+                           "firmware",
+                           "configuration",
+                           "sha256",
+                           "outcome",
+                           "firmware_version",
+                           "device_clock",
+                           "device",
+                           "firmware_version_before"};
 
 QString csvField(const QString &text)
 {
@@ -95,7 +103,8 @@ QStringList fieldsOf(const HistoryEntry &e)
             e.outcome,
             e.firmwareVersion,
             e.deviceClock,
-            e.device > 0 ? QString::number(e.device) : QString()};
+            e.device > 0 ? QString::number(e.device) : QString(),
+            e.firmwareBefore};
 }
 
 bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
@@ -201,6 +210,7 @@ QList<HistoryEntry> UpdateHistory::readLog() const
         e.firmwareVersion = row.value(7);
         e.deviceClock = row.value(8);
         e.device = row.value(9).toInt();
+        e.firmwareBefore = row.value(10);
         e.logged = true;
         if (!e.name.isEmpty())
             out << e;

@@ -49,6 +49,7 @@ struct UpdateOutcome
     // NotConfirmed: why the device did not answer; NotInBootLoader: what to
     // check. A message key; a %1 in its text is the port.
     QString reasonKey;
+    QString firmwareBefore;  // read before the boot loader, when the device answered
     QString firmwareVersion; // read back after the update
     QString deviceClock;     // read back with it
     QString historyEntry;    // the entry kept in the history; empty when none was kept

@@ -141,6 +141,7 @@ const UpdateService::Step UpdateService::kSteps[] = {
     {UpdateStage::Building, &UpdateService::build, &UpdateService::reusesImage},
     {UpdateStage::History, &UpdateService::keepHistory},
     {UpdateStage::OpeningPort, &UpdateService::openPort},
+    {UpdateStage::ReadingDevice, &UpdateService::readDevice},
     {UpdateStage::WaitingForBootLoader, &UpdateService::waitForBootLoader},
     {UpdateStage::ReleasingPort, &UpdateService::releasePort},
     {UpdateStage::StartingUpdater, &UpdateService::startUpdater},
@@ -187,6 +188,7 @@ bool UpdateService::start(const UpdateRequest &request)
     m_stage = UpdateStage::Checking;
     m_updaterLaunched = false;
     m_historyEntry.clear();
+    m_firmwareBefore.clear();
     // Announced from the event loop, never from inside this call.
     m_stageIndex = -1;
     nextStage();
@@ -269,6 +271,7 @@ void UpdateService::finish(UpdateOutcome o)
     o.stage = m_stage;
     o.device = m_request.device;
     o.port = m_request.portName;
+    o.firmwareBefore = m_firmwareBefore;
     completeHistory(o);
     emit finished(o);
 }
@@ -301,6 +304,7 @@ void UpdateService::completeHistory(UpdateOutcome &o)
     entry.firmwareVersion = o.firmwareVersion;
     entry.deviceClock = o.deviceClock;
     entry.device = m_request.device;
+    entry.firmwareBefore = o.firmwareBefore;
     QString error;
     if (history.complete(entry, &error))
         o.historyEntry = name;
@@ -424,6 +428,30 @@ void UpdateService::openPort()
 {
     if (const auto error = m_link.openPort(m_request.portName))
         return finish(outcome(Status::PortNotOpened, devlink::openFailureKey(error->code()), error->text()));
+    nextStage();
+}
+
+// ReadingDevice: the firmware version the device runs before it is written,
+// for the history, when it answers the status request in time; a device
+// already in its boot loader does not.
+void UpdateService::readDevice()
+{
+    if (const QString error = m_link.sendStatusRequest(); !error.isEmpty())
+        return finishWithLink(outcome(Status::PortFailed, QStringLiteral("Error_Port_Lost"), error));
+    m_probeClock.start();
+    after(kProbePollMs, &UpdateService::readDeviceAnswer);
+}
+
+void UpdateService::readDeviceAnswer()
+{
+    if (!m_link.statusAnswerComplete() && m_probeClock.elapsed() < kStatusPauseMs)
+        return after(kProbePollMs, &UpdateService::readDeviceAnswer);
+    const devlink::StatusAnswer answer = m_link.readStatusAnswer();
+    if (!answer.portError.isEmpty())
+        return finishWithLink(
+            outcome(Status::PortFailed, QStringLiteral("Error_Port_Lost"), answer.portError));
+    if (answer.status.firmwareVersion)
+        m_firmwareBefore = *answer.status.firmwareVersion;
     nextStage();
 }
 

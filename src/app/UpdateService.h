@@ -146,6 +146,8 @@ private:
     void build();
     void keepHistory();
     void openPort();
+    void readDevice();
+    void readDeviceAnswer();
     void waitForBootLoader();
     void probe();
     void probeAnswer();
@@ -183,6 +185,7 @@ private:
     bool m_updaterLaunched = false; // in this run
     int m_attempt = 0;
     bool m_heardBack = false; // a byte came back in the boot loop
+    QString m_firmwareBefore;
     int m_readAttempt = 0;
     QElapsedTimer m_probeClock;
     QString m_commandLine;

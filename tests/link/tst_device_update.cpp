@@ -209,17 +209,20 @@ private slots:
         QVERIFY(kit.imageBuilt());
         QCOMPARE(bootProbes(sim), 1);
         QCOMPARE(bootRequests(sim), 0);
-        QCOMPARE(run.stages,
-                 (QList<app::UpdateStage>{app::UpdateStage::Checking, app::UpdateStage::Building,
-                                          app::UpdateStage::History, app::UpdateStage::OpeningPort,
-                                          app::UpdateStage::WaitingForBootLoader,
-                                          app::UpdateStage::ReleasingPort, app::UpdateStage::StartingUpdater,
-                                          app::UpdateStage::UpdaterRunning, app::UpdateStage::ReadingBack}));
+        QCOMPARE(run.stages, (QList<app::UpdateStage>{
+                                 app::UpdateStage::Checking, app::UpdateStage::Building,
+                                 app::UpdateStage::History, app::UpdateStage::OpeningPort,
+                                 app::UpdateStage::ReadingDevice, app::UpdateStage::WaitingForBootLoader,
+                                 app::UpdateStage::ReleasingPort, app::UpdateStage::StartingUpdater,
+                                 app::UpdateStage::UpdaterRunning, app::UpdateStage::ReadingBack}));
         // What the device runs now, read back after the updater.
         QCOMPARE(o.firmwareVersion, QStringLiteral("1.0.4"));
         QVERIFY2(QDateTime::fromString(o.deviceClock, QStringLiteral("HH.mm.ss dd/MM/yy")).isValid(),
                  qPrintable(o.deviceClock));
-        QCOMPARE(count(sim.log(), QStringLiteral("READSTATUS")), 1);
+        // One before the boot loop, for what it runs before (a device in its
+        // boot loader does not answer it), and one afterwards.
+        QCOMPARE(count(sim.log(), QStringLiteral("READSTATUS")), 2);
+        QCOMPARE(o.firmwareBefore, QString());
     }
 
     // Whatever the folders and the port are called, the updater gets exactly
@@ -835,10 +838,30 @@ private slots:
         QCOMPARE(o.stage, app::UpdateStage::ReadingBack);
         QVERIFY(!o.updated());
         QCOMPARE(readBacks, app::kReadBackAttempts);
-        QCOMPARE(count(sim.log(), QStringLiteral("READSTATUS")), app::kReadBackAttempts);
+        QCOMPARE(count(sim.log(), QStringLiteral("READSTATUS")), 1 + app::kReadBackAttempts);
         const QList<app::HistoryEntry> entries = app::UpdateHistory(kit.configuration).entries();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().outcome, QStringLiteral("not-confirmed"));
+    }
+
+    // A line of the history can be matched to a device: its port, and what
+    // it ran before and after.
+    void historyKeepsThePortAndTheFirmwareBeforeAndAfter()
+    {
+        Kit kit;
+        DevSim sim({"--boot-after", "1", "--fw-version", "2.1.0"}); // running its application
+        devlink::DeviceLink link;
+        const app::UpdateOutcome o = runUpdate(link, kit.request(sim.path(), true, true));
+        QVERIFY2(o.updated(), qPrintable(o.detail));
+        QCOMPARE(o.firmwareBefore, QStringLiteral("2.1.0"));
+        const QList<app::HistoryEntry> entries = app::UpdateHistory(kit.configuration).entries();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().port, sim.path());
+        QCOMPARE(entries.first().firmwareBefore, QStringLiteral("2.1.0"));
+        QCOMPARE(entries.first().firmwareVersion, QStringLiteral("2.1.0"));
+        // The status request went before the first probe.
+        const QString log = sim.log();
+        QVERIFY(log.indexOf(QLatin1String("READSTATUS")) < log.indexOf(QLatin1String("00000000500000")));
     }
 
     // Each update keeps the configuration and exactly the image the updater got.

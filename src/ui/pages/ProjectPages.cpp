@@ -147,6 +147,15 @@ QString outcomeText(const lang::LanguageTexts &texts, const app::HistoryEntry &e
     return text;
 }
 
+// The firmware the device runs after the update, with the one it ran before
+// when that differs.
+QString firmwareText(const app::HistoryEntry &entry)
+{
+    if (entry.firmwareBefore.isEmpty() || entry.firmwareBefore == entry.firmwareVersion)
+        return entry.firmwareVersion;
+    return entry.firmwareBefore + QStringLiteral(" \u2192 ") + entry.firmwareVersion;
+}
+
 } // namespace
 
 void LoadPage::showHistory()
@@ -160,7 +169,7 @@ void LoadPage::showHistory()
         for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
             auto *item =
                 new QTreeWidgetItem(m_history, {report::shownDateTime(it->time),
-                                                outcomeText(m_context.texts(), *it), it->firmwareVersion});
+                                                outcomeText(m_context.texts(), *it), firmwareText(*it)});
             item->setData(0, Qt::UserRole, it->name);
         }
         if (entries.isEmpty()) {
