@@ -13,3 +13,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/trenov5x-screenshots docs/scre
 xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/trenov5x-screenshots docs/screenshots --history
 # The start panel and Open File's name question in the four languages.
 xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/trenov5x-screenshots docs/screenshots --start
+# The port list with the ports' names and two update messages, in every language.
+xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/trenov5x-screenshots docs/screenshots --update

@@ -46,6 +46,9 @@ public:
     // settings).
     QString reportFolder() const { return m_settings.reportFolder; }
     void setReportFolder(const QString &folder) { m_settings.reportFolder = folder; }
+    // The port opened last with this workspace (the caller writes the settings).
+    QString portName() const { return m_settings.portName; }
+    void setPortName(const QString &port) { m_settings.portName = port; }
     SettingsWriteResult writeSettings() const;
 
     // The one record of the window. It lives as long as the session and a load

@@ -24,6 +24,8 @@ AppSettings settingsOf(const config::XmlParseResult &parsed)
     if (const config::XmlElement *folder = parsed.root->child(u"Report_Folder");
         folder && !folder->hasChildren())
         settings.reportFolder = folder->text();
+    if (const config::XmlElement *port = parsed.root->child(u"Port"); port && !port->hasChildren())
+        settings.portName = port->text();
     return settings;
 }
 
@@ -48,6 +50,8 @@ SettingsWriteResult writeSettings(const QString &path, const AppSettings &settin
     writer.writeTextElement(QStringLiteral("Configuration"), settings.configurationName);
     if (!settings.reportFolder.isEmpty())
         writer.writeTextElement(QStringLiteral("Report_Folder"), settings.reportFolder);
+    if (!settings.portName.isEmpty())
+        writer.writeTextElement(QStringLiteral("Port"), settings.portName);
     writer.writeEndElement();
 
     const config::fileaccess::WriteResult written = config::fileaccess::writeFileAtomically(path, bytes);

@@ -12,6 +12,8 @@ struct AppSettings
     QString configurationName;
     // The folder the last configuration sheet was written to; empty until then.
     QString reportFolder;
+    // The serial port opened last with this workspace; empty until then.
+    QString portName;
 
     bool operator==(const AppSettings &) const = default;
 };
@@ -29,7 +31,7 @@ struct SettingsWriteResult
 };
 // Writes the whole file atomically: root General_Setting, no declaration,
 // UTF-8, no whitespace between elements. Report_Folder is written only once
-// a sheet has been written somewhere.
+// a sheet has been written somewhere, Port once a port was opened.
 SettingsWriteResult writeSettings(const QString &path, const AppSettings &settings);
 
 // "Corvantis - TRENOV5x - <name>", or "... - #NO_CONF#" with no configuration open.

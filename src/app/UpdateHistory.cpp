@@ -28,9 +28,17 @@ constexpr qint64 kAbandonedSeconds = 600;
 // The log holds a line for each of the last kKeep entries, a few kilobytes;
 // only its end is read, so a log grown by hand or by a fault costs no more.
 constexpr qint64 kMaxLogBytes = 1024 * 1024;
-const QStringList kColumns{"entry",         "time",   "port",    "firmware",
-                           "configuration", "sha256", "outcome", "firmware_version",
-                           "device_clock",  "device"};
+const QStringList kColumns{"entry",
+                           "time",
+                           "port",
+                           "firmware",
+                           "configuration",
+                           "sha256",
+                           "outcome",
+                           "firmware_version",
+                           "device_clock",
+                           "device",
+                           "firmware_version_before"};
 
 QString csvField(const QString &text)
 {
@@ -109,7 +117,8 @@ QStringList fieldsOf(const HistoryEntry &e)
             e.outcome,
             e.firmwareVersion,
             e.deviceClock,
-            e.device > 0 ? QString::number(e.device) : QString()};
+            e.device > 0 ? QString::number(e.device) : QString(),
+            e.firmwareBefore};
 }
 
 // A field of the log shown on one line: line breaks, tabs and other
@@ -278,6 +287,7 @@ QList<HistoryEntry> UpdateHistory::readLog() const
         e.firmwareVersion = row.value(7);
         e.deviceClock = row.value(8);
         e.device = row.value(9).toInt();
+        e.firmwareBefore = row.value(10);
         e.logged = true;
         out << e;
     }

@@ -23,6 +23,7 @@ struct HistoryEntry
     QString firmwareVersion;    // read back from the device afterwards; empty when not read
     QString deviceClock;        // the device's clock read back with it
     int device = 0;             // the running number of the device within its session; 0 for none
+    QString firmwareBefore;     // read from the device before its boot loader; empty when it did not answer
     bool logged = false;        // the log has a line for it (an entry without one did not complete)
 };
 

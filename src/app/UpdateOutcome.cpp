@@ -23,7 +23,7 @@ struct OutcomeRow
 // clang-format off
 constexpr OutcomeRow kOutcomes[] = {
     {Status::Updated,              OutcomeTone::Success, "updated",               u"Hist_Updated"},
-    {Status::UpdatedNoReadBack,    OutcomeTone::Warning, "updated-no-answer",     u"Hist_No_Answer"},
+    {Status::NotConfirmed,         OutcomeTone::Warning, "not-confirmed",         u"Hist_No_Answer"},
     {Status::PortFailed,           OutcomeTone::Error,   "port-lost",             u"Hist_Port_Lost"},
     {Status::UpdaterFailed,        OutcomeTone::Error,   "updater-failed",        u"Hist_Updater_Failed"},
     {Status::UpdaterStillRunning,  OutcomeTone::Warning, "updater-still-running", u"Hist_Still_Running"},
@@ -46,7 +46,8 @@ constexpr OutcomeRow kOutcomes[] = {
 };
 // clang-format on
 
-// Words of the log that are no outcome of an update.
+// Words of the log that are no outcome of this version's updates: a restore,
+// and words older versions wrote.
 constexpr struct
 {
     const char *word;
@@ -55,6 +56,7 @@ constexpr struct
     {"replaced", u"Hist_Replaced"},
     {"replaced-by-import", u"Hist_Replaced_Import"},
     {"unfinished", u"Hist_Unfinished"},
+    {"updated-no-answer", u"Hist_No_Answer"},
 };
 
 const OutcomeRow &rowOf(Status status)
@@ -108,10 +110,13 @@ QStringList outcomeLines(const UpdateOutcome &outcome, const TextLookup &text, D
         add(outcome.status == Status::ConfigurationRefused
                 ? config::failureText({0, outcome.key, outcome.row}, text(outcome.key))
                 : text(outcome.key));
-    if (outcome.status == Status::PortFailed)
+    if (!outcome.reasonKey.isEmpty()) {
+        const QString reason = text(outcome.reasonKey);
+        add(reason.contains(QLatin1String("%1")) ? reason.arg(outcome.port) : reason);
+    }
+    // A lost connection says where in the update it happened.
+    if (outcome.key == u"Error_Port_Lost" || outcome.reasonKey == u"Error_Port_Lost")
         add(text(u"Mes_Update_Stage").arg(text(stageKey(outcome.stage))));
-    if (outcome.status == Status::UpdatedNoReadBack && !outcome.reasonKey.isEmpty())
-        add(text(outcome.reasonKey));
     if (outcome.updated() && !outcome.firmwareVersion.isEmpty())
         add(text(u"Mes_Update_Read_Back").arg(outcome.firmwareVersion, outcome.deviceClock));
     if (outcome.status == Status::UpdaterStillRunning)

@@ -16,7 +16,7 @@ namespace app {
 struct UpdateOutcome
 {
     enum class Status {
-        Updated,         // the updater ended with exit code 0
+        Updated,         // the updater ended with exit code 0 and the device answered afterwards
         NoOption,        // neither firmware nor configuration chosen
         UpdaterMissing,  // nothing at the updater's path
         WineMissing,     // the updater is a Windows program and wine is not installed
@@ -32,7 +32,7 @@ struct UpdateOutcome
         UpdaterNotExecutable, // the updater's file may not be run
         UpdaterNotAFile,      // a folder or a special file stands at the updater's path
         ConfigurationRefused, // the checks of a save refuse the saved configuration
-        UpdatedNoReadBack,    // the updater ended with exit code 0, the device did not answer afterwards
+        NotConfirmed,         // the updater ended with exit code 0, but the device did not answer afterwards
         HistoryFailed,        // the history could not be written: nothing was sent
         WineCannotRun,        // the wine found cannot run this kind of Windows program
         WineNotReady,         // wine could not be started or did not get ready in time
@@ -45,11 +45,15 @@ struct UpdateOutcome
     int exitCode = -1;
     QString commandLine;
     UpdateStage stage = UpdateStage::Checking; // the stage the update ended in
-    QString reasonKey;                         // UpdatedNoReadBack: why the read-back failed (a message key)
-    QString firmwareVersion;                   // read back after the update
-    QString deviceClock;                       // read back with it
-    QString historyEntry;                      // the entry kept in the history; empty when none was kept
-    int device = 0;                            // as requested
+    QString port;                              // as requested
+    // NotConfirmed: why the device did not answer; NotInBootLoader: what to
+    // check. A message key; a %1 in its text is the port.
+    QString reasonKey;
+    QString firmwareBefore;  // read before the boot loader, when the device answered
+    QString firmwareVersion; // read back after the update
+    QString deviceClock;     // read back with it
+    QString historyEntry;    // the entry kept in the history; empty when none was kept
+    int device = 0;          // as requested
     bool updated() const { return status == Status::Updated; }
     // Nothing was sent to the device and the port was not opened: the update
     // ended in a stage before any that touches the device.
@@ -77,10 +81,11 @@ using TextLookup = std::function<QString(QStringView key)>;
 enum class DeviceNumberLine { Shown, Omitted };
 
 // The lines that tell an outcome: its message (for a refused check, with its
-// row), the stage a lost connection happened in, why the device did not
-// answer afterwards, what an updated device runs now, the updater still
-// running, the device's number in its series (when it has one and it is
-// shown), and the detail last.
+// row), why the device did not answer (afterwards, or to the boot loop's
+// probes) naming the port, the stage a lost connection happened in, what an
+// updated device runs now, the updater still running, the device's number in
+// its series (when it has one and it is shown), and the detail (the system's
+// own words, the updater's lines) last.
 QStringList outcomeLines(const UpdateOutcome &outcome, const TextLookup &text,
                          DeviceNumberLine number = DeviceNumberLine::Shown);
 

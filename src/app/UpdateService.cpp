@@ -141,6 +141,7 @@ const UpdateService::Step UpdateService::kSteps[] = {
     {UpdateStage::Building, &UpdateService::build, &UpdateService::reusesImage},
     {UpdateStage::History, &UpdateService::keepHistory},
     {UpdateStage::OpeningPort, &UpdateService::openPort},
+    {UpdateStage::ReadingDevice, &UpdateService::readDevice},
     {UpdateStage::WaitingForBootLoader, &UpdateService::waitForBootLoader},
     {UpdateStage::ReleasingPort, &UpdateService::releasePort},
     {UpdateStage::StartingUpdater, &UpdateService::startUpdater},
@@ -183,8 +184,11 @@ bool UpdateService::start(const UpdateRequest &request)
     m_request = request;
     ++m_run;
     m_running = true;
+    // Nothing of the last run is shown as running.
+    m_stage = UpdateStage::Checking;
     m_updaterLaunched = false;
     m_historyEntry.clear();
+    m_firmwareBefore.clear();
     // Announced from the event loop, never from inside this call.
     m_stageIndex = -1;
     nextStage();
@@ -266,6 +270,8 @@ void UpdateService::finish(UpdateOutcome o)
     m_running = false;
     o.stage = m_stage;
     o.device = m_request.device;
+    o.port = m_request.portName;
+    o.firmwareBefore = m_firmwareBefore;
     completeHistory(o);
     emit finished(o);
 }
@@ -298,6 +304,7 @@ void UpdateService::completeHistory(UpdateOutcome &o)
     entry.firmwareVersion = o.firmwareVersion;
     entry.deviceClock = o.deviceClock;
     entry.device = m_request.device;
+    entry.firmwareBefore = o.firmwareBefore;
     QString error;
     if (history.complete(entry, &error))
         o.historyEntry = name;
@@ -424,12 +431,37 @@ void UpdateService::openPort()
     nextStage();
 }
 
+// ReadingDevice: the firmware version the device runs before it is written,
+// for the history, when it answers the status request in time; a device
+// already in its boot loader does not.
+void UpdateService::readDevice()
+{
+    if (const QString error = m_link.sendStatusRequest(); !error.isEmpty())
+        return finishWithLink(outcome(Status::PortFailed, QStringLiteral("Error_Port_Lost"), error));
+    m_probeClock.start();
+    after(kProbePollMs, &UpdateService::readDeviceAnswer);
+}
+
+void UpdateService::readDeviceAnswer()
+{
+    if (!m_link.statusAnswerComplete() && m_probeClock.elapsed() < kStatusPauseMs)
+        return after(kProbePollMs, &UpdateService::readDeviceAnswer);
+    const devlink::StatusAnswer answer = m_link.readStatusAnswer();
+    if (!answer.portError.isEmpty())
+        return finishWithLink(
+            outcome(Status::PortFailed, QStringLiteral("Error_Port_Lost"), answer.portError));
+    if (answer.status.firmwareVersion)
+        m_firmwareBefore = *answer.status.firmwareVersion;
+    nextStage();
+}
+
 // WaitingForBootLoader: at most kBootAttempts probes, each not answered by
 // the boot loader followed by a boot request and the wait while the device
 // restarts into it. The last request is not probed any more.
 void UpdateService::waitForBootLoader()
 {
     m_attempt = 0;
+    m_heardBack = false;
     probe();
 }
 
@@ -451,6 +483,7 @@ void UpdateService::probeAnswer()
             return after(kProbePollMs, &UpdateService::probeAnswer);
         if (!m_link.bootAnswerStarted())
             return requestBootLoader();
+        m_heardBack = true;
         if (waited < 2 * kProbePauseMs)
             return after(kProbePollMs, &UpdateService::probeAnswer);
     }
@@ -458,6 +491,7 @@ void UpdateService::probeAnswer()
     if (!answer.portError.isEmpty())
         return finishWithLink(
             outcome(Status::PortFailed, QStringLiteral("Error_Port_Lost"), answer.portError));
+    m_heardBack = true;
     if (!answer.inBootLoader)
         return requestBootLoader();
     // The updater opens the port itself: it must be free first.
@@ -478,7 +512,11 @@ void UpdateService::bootWaitOver()
 {
     if (m_attempt < kBootAttempts)
         return probe();
-    finishWithLink(outcome(Status::NotInBootLoader, QStringLiteral("Error_Dev_Boot")));
+    // A modem that never answered is switched off, not connected or on
+    // another port; bytes that were not its answer come from another device.
+    UpdateOutcome o = outcome(Status::NotInBootLoader, QStringLiteral("Error_Dev_Boot"));
+    o.reasonKey = m_heardBack ? QStringLiteral("Hint_Port_Garbage") : QStringLiteral("Hint_Port_Silent");
+    finishWithLink(o);
 }
 
 // ReleasingPort: closed once more after a pause, and a pause after that.
@@ -516,17 +554,29 @@ void UpdateService::updaterEndedWith(const UpdaterResult &result)
     const bool ofThisRun =
         m_running && (m_stage == UpdateStage::StartingUpdater || m_stage == UpdateStage::UpdaterRunning);
     if (!ofThisRun) {
+        // Its update was reported still running and nobody asks the device
+        // now: a good end does not tell that the device was written.
+        if (o.status == Status::Updated) {
+            o.status = Status::NotConfirmed;
+            o.key = QStringLiteral("Mes_Update_No_Read_Back");
+            o.reasonKey = QStringLiteral("Mes_Updater_Ended_Late");
+        }
         emit updaterEnded(o);
         return;
     }
-    if (o.status == Status::Updated)
-        return nextStage();
-    // A port that went away under the updater: the cable, not the updater.
+    // A port that went away under the updater: the cable, not the updater;
+    // and a good end then says nothing about the device.
     if (result.end != UpdaterResult::End::FailedToStart &&
         !QFileInfo::exists(devlink::devicePath(m_request.portName))) {
         o.status = Status::PortFailed;
         o.key = QStringLiteral("Error_Port_Lost");
+        if (o.detail.isEmpty())
+            o.detail = QDir::toNativeSeparators(devlink::devicePath(m_request.portName)) +
+                       QStringLiteral(": the port is gone");
+        return finish(o);
     }
+    if (o.status == Status::Updated)
+        return nextStage();
     finish(o);
 }
 
@@ -615,7 +665,7 @@ void UpdateService::readBackFailed(const QString &reasonKey, const QString &deta
     m_link.closeLink();
     if (m_readAttempt < kReadBackAttempts)
         return after(m_timings.readBackRetryMs, &UpdateService::readBackOpen);
-    UpdateOutcome o = outcome(Status::UpdatedNoReadBack, QStringLiteral("Mes_Update_No_Read_Back"), detail);
+    UpdateOutcome o = outcome(Status::NotConfirmed, QStringLiteral("Mes_Update_No_Read_Back"), detail);
     o.reasonKey = reasonKey;
     o.exitCode = 0;
     o.commandLine = m_commandLine;

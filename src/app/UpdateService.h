@@ -106,7 +106,8 @@ signals:
     // Each line of the updater's output as it ends.
     void updaterOutput(const QString &line);
     void finished(const app::UpdateOutcome &outcome);
-    // An updater reported as UpdaterStillRunning has ended: Updated or UpdaterFailed.
+    // An updater reported as UpdaterStillRunning has ended: NotConfirmed (the
+    // device is not asked then) or UpdaterFailed.
     void updaterEnded(const app::UpdateOutcome &outcome);
     // A stage that this run leaves out (the build of a next device).
     void stageSkipped(app::UpdateStage stage);
@@ -145,6 +146,8 @@ private:
     void build();
     void keepHistory();
     void openPort();
+    void readDevice();
+    void readDeviceAnswer();
     void waitForBootLoader();
     void probe();
     void probeAnswer();
@@ -181,6 +184,8 @@ private:
     quint64 m_run = 0;              // counts the runs started, so a step can tell it was cancelled under it
     bool m_updaterLaunched = false; // in this run
     int m_attempt = 0;
+    bool m_heardBack = false; // a byte came back in the boot loop
+    QString m_firmwareBefore;
     int m_readAttempt = 0;
     QElapsedTimer m_probeClock;
     QString m_commandLine;

@@ -17,6 +17,7 @@ constexpr UpdateStageRow kStages[] = {
     {Building,             u"Upd_Step_Build",      false,  Listing::Row,        StageMeter::None,     "building the image"},
     {History,              u"Upd_Step_History",    false,  Listing::Row,        StageMeter::None,     "keeping the configuration and the image in the history"},
     {OpeningPort,          u"Upd_Step_Open",       true,   Listing::Row,        StageMeter::None,     "opening the port"},
+    {ReadingDevice,        u"Upd_Step_Open",       true,   Listing::RowBefore,  StageMeter::None,     "reading the device's firmware version"},
     {WaitingForBootLoader, u"Upd_Step_Boot",       true,   Listing::Row,        StageMeter::Attempts, "waiting for the boot loader, attempt %1 of %2"},
     {ReleasingPort,        u"Upd_Step_Release",    true,   Listing::Row,        StageMeter::None,     "releasing the port"},
     {StartingUpdater,      u"Upd_Step_Updater",    true,   Listing::Row,        StageMeter::None,     "starting the update program: %1"},

@@ -15,6 +15,7 @@ enum class UpdateStage {
     Building,
     History,
     OpeningPort,
+    ReadingDevice, // what it runs before, when it answers
     WaitingForBootLoader,
     ReleasingPort,
     StartingUpdater,

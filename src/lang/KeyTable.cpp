@@ -464,7 +464,7 @@ constexpr KeyDef kKeys[] = {
     {u"Hint_AI1_High_RTN", u"Return level (RTN) of the high alarm: the input must fall back below it before the alarm can trigger again. At least 0 V and below the high value.", Group::Messages_Errors, KeyKind::Message},
     {u"Hint_AI1_Low_RTN", u"Return level (RTN) of the low alarm: the input must rise back above it before the alarm can trigger again. Above the low value.", Group::Messages_Errors, KeyKind::Message},
     // The update's step list, its read-back and the history of what was written.
-    {u"Mes_Update_No_Read_Back", u"The device has been updated, but it did not answer afterwards:", Group::Messages_Errors, KeyKind::Message},
+    {u"Mes_Update_No_Read_Back", u"The update program finished, but the device did not answer afterwards, so it may not be updated. Check that it is powered and connected, then read its status in Date and Time Setting or update it again. Why:", Group::Messages_Errors, KeyKind::Message},
     {u"Mes_Update_Read_Back", u"Firmware version %1, device clock %2", Group::Messages_Errors, KeyKind::Message},
     {u"Mes_Update_Stage", u"Stage: %1", Group::Messages_Errors, KeyKind::Message},
     {u"Error_History_Write", u"Error! The history of this configuration could not be written, so nothing was sent to the device:", Group::Messages_Errors, KeyKind::Message},
@@ -489,7 +489,7 @@ constexpr KeyDef kKeys[] = {
     {u"Mes_History_Firmware", u"Firmware", Group::Messages_Errors, KeyKind::Message},
     {u"Mes_History_Restore", u"Restore", Group::Messages_Errors, KeyKind::Message},
     {u"Hist_Updated", u"Updated", Group::Messages_Errors, KeyKind::Message},
-    {u"Hist_No_Answer", u"Updated, no answer afterwards", Group::Messages_Errors, KeyKind::Message},
+    {u"Hist_No_Answer", u"Not confirmed: no answer afterwards", Group::Messages_Errors, KeyKind::Message},
     {u"Hist_Port_Lost", u"Connection lost", Group::Messages_Errors, KeyKind::Message},
     {u"Hist_Updater_Failed", u"Update program failed", Group::Messages_Errors, KeyKind::Message},
     {u"Hist_Still_Running", u"Update program still running", Group::Messages_Errors, KeyKind::Message},
@@ -650,6 +650,13 @@ constexpr KeyDef kKeys[] = {
     {u"Start_Workspace", u"Workspace", Group::Messages_Errors, KeyKind::Message},
     {u"Mes_No_File_Manager", u"No file manager could open the folder. It is here:", Group::Messages_Errors, KeyKind::Message},
     {u"Caption_Copy", u"Copy", Group::Messages_Errors, KeyKind::Message},
+    // Why an update is not confirmed: the update program ended only after the wait.
+    {u"Mes_Updater_Ended_Late", u"The update program ended only after the wait, so the device was not asked afterwards.", Group::Messages_Errors, KeyKind::Message},
+    // What to check when the device did not answer, or not as it does, on a port (%1).
+    {u"Hint_Port_Silent", u"No answer on %1: check that the modem is powered, the cable, and that %1 is the modem's port.", Group::Messages_Errors, KeyKind::Message},
+    {u"Hint_Port_Garbage", u"Something answered on %1, but not as the modem does: check that %1 is the modem's port and not another device's.", Group::Messages_Errors, KeyKind::Message},
+    // Asked before another device of a series is written (%1: the port).
+    {u"Mes_Update_Next_Device", u"Connect the next device to %1, then press OK.", Group::Messages_Errors, KeyKind::Message},
     // clang-format on
 };
 

@@ -17,6 +17,16 @@ LinkMessage message(MessageKind kind, const QString &key)
     return {kind, key, {}};
 }
 
+// No answer, or one that is not the device's: what to check, naming the
+// port, which may be the wrong one.
+LinkMessage answerMessage(const QString &key, bool answered, const QString &port)
+{
+    LinkMessage m = message(MessageKind::Error, key);
+    m.hintKey = answered ? QStringLiteral("Hint_Port_Garbage") : QStringLiteral("Hint_Port_Silent");
+    m.port = port;
+    return m;
+}
+
 // A port that failed in the middle of an exchange: the device is most likely
 // unplugged or switched off, which the system's text alone does not say.
 LinkMessage portLostMessage(const CommError &error)
@@ -132,6 +142,7 @@ bool DeviceLink::ensureLinkOpen(const QString &port, std::optional<CommError> *f
     m_linkOpen = true;
     m_linkPortName = port;
     m_lastPortName = port;
+    emit portOpened(port);
     return true;
 }
 
@@ -159,6 +170,7 @@ StatusReply DeviceLink::exchangeStatus()
     const QByteArray reply = readReply(kStatusReplyCapacity);
     StatusReply status = parseStatusReply(reply);
     status.longerThanRead = reply.size() >= kStatusReplyCapacity;
+    status.answered = !reply.isEmpty();
     return status;
 }
 
@@ -188,12 +200,12 @@ LinkOutcome DeviceLink::setClock(const QString &port, ClockSource source, const 
         sendFrame(setClockFrame(fields));
         m_comm.waitForInput(kReplyPauseMs, clockReplyComplete);
         if (m_comm.inputCount() <= 0) {
-            outcome.messages.append(message(MessageKind::Error, QStringLiteral("Error_No_Answer")));
+            outcome.messages.append(answerMessage(QStringLiteral("Error_No_Answer"), false, port));
             dropLink();
             return outcome;
         }
         if (!isClockSetConfirmation(readReply(kClockReplyCapacity))) {
-            outcome.messages.append(message(MessageKind::Error, QStringLiteral("Error_Answer_Wrong")));
+            outcome.messages.append(answerMessage(QStringLiteral("Error_Answer_Wrong"), true, port));
             dropLink();
             return outcome;
         }
@@ -230,9 +242,9 @@ LinkOutcome DeviceLink::readStatus(const QString &port)
         } else {
             dropLink();
             // A device that filled the whole read did answer, just not as expected.
-            outcome.messages.append(message(MessageKind::Error, status.longerThanRead
-                                                                    ? QStringLiteral("Error_Answer_Wrong")
-                                                                    : QStringLiteral("Error_No_Answer")));
+            outcome.messages.append(answerMessage(status.longerThanRead ? QStringLiteral("Error_Answer_Wrong")
+                                                                        : QStringLiteral("Error_No_Answer"),
+                                                  status.answered, port));
         }
     } catch (const CommError &error) {
         outcome.statusUnknown = true;
@@ -275,7 +287,17 @@ std::optional<CommError> DeviceLink::openPort(const QString &portName)
         return error;
     }
     m_lastPortName = portName;
+    emit portOpened(portName);
     return std::nullopt;
+}
+
+QList<PortInfo> DeviceLink::ports() const
+{
+    if (!m_portSource)
+        return systemPorts();
+    QList<PortInfo> ports = m_portSource();
+    orderPorts(ports);
+    return ports;
 }
 
 QString DeviceLink::sendBootRequest()

@@ -5,6 +5,7 @@
 
 #include "link/Comm.h"
 #include "link/DeviceFrames.h"
+#include "link/PortList.h"
 
 #include <QList>
 #include <QObject>
@@ -22,6 +23,10 @@ struct LinkMessage
     MessageKind kind = MessageKind::Error;
     QString key;    // the message text to show ("Error_No_Answer")
     QString detail; // the system's text of a port error, on a line below it; or empty
+    // A device that did not answer as it should: what to check, a message
+    // whose %1 is the port, on the line below the message.
+    QString hintKey = {};
+    QString port = {};
 
     bool operator==(const LinkMessage &) const = default;
 };
@@ -122,6 +127,14 @@ public:
 
     // The computer's clock; tests put a fixed one in.
     void setPcClock(std::function<QDateTime()> clock) { m_pcClock = std::move(clock); }
+    // The serial ports there are, as the port lists show them; tests put
+    // ports of their own in, with what the system would say of them.
+    // USB adapters first, each group in natural order.
+    QList<PortInfo> ports() const;
+    void setPortSource(std::function<QList<PortInfo>()> source) { m_portSource = std::move(source); }
+    // The port used last before this link was made (remembered elsewhere),
+    // until a port is opened.
+    void setLastPortName(const QString &port) { m_lastPortName = port; }
     // The poll timer's interval, 5000 ms.
     void setPollInterval(int ms) { m_pollTimer.setInterval(ms); }
 
@@ -131,6 +144,8 @@ signals:
     void polled(const devlink::LinkOutcome &outcome);
     // closeLink() has run: nothing shown of the device is current any more.
     void linkClosed();
+    // A port was opened: it is the last port used now.
+    void portOpened(const QString &port);
 
 private:
     bool ensureLinkOpen(const QString &port, std::optional<CommError> *failure);
@@ -149,6 +164,7 @@ private:
     QString m_linkPortName;
     QString m_lastPortName;
     std::function<QDateTime()> m_pcClock;
+    std::function<QList<PortInfo>()> m_portSource;
 };
 
 } // namespace devlink

@@ -30,6 +30,69 @@ QStringList listSerialPorts()
     return names;
 }
 
+QList<PortInfo> systemPorts()
+{
+    QList<PortInfo> ports;
+    const auto known = QSerialPortInfo::availablePorts();
+    for (const QString &name : listSerialPorts()) {
+        PortInfo port{name};
+        const auto info = std::find_if(known.cbegin(), known.cend(),
+                                       [&name](const QSerialPortInfo &i) { return i.portName() == name; });
+        if (info != known.cend()) {
+            port.description = info->description().trimmed();
+            port.manufacturer = info->manufacturer().trimmed();
+            port.serialNumber = info->serialNumber().trimmed();
+            port.usb = info->hasVendorIdentifier();
+        }
+        ports.append(port);
+    }
+    orderPorts(ports);
+    return ports;
+}
+
+void orderPorts(QList<PortInfo> &ports)
+{
+    std::stable_sort(ports.begin(), ports.end(), [](const PortInfo &a, const PortInfo &b) {
+        if (a.usb != b.usb)
+            return a.usb;
+        return portNameLess(a.name, b.name);
+    });
+}
+
+QString portLabel(const PortInfo &port)
+{
+    QString label = port.name;
+    // A description that only repeats the name says nothing.
+    if (!port.description.isEmpty() && port.description != port.name)
+        label += QStringLiteral(" \u2014 ") + port.description;
+    QStringList more;
+    if (!port.manufacturer.isEmpty())
+        more << port.manufacturer;
+    if (!port.serialNumber.isEmpty())
+        more << QStringLiteral("S/N ") + port.serialNumber;
+    if (!more.isEmpty())
+        label += (label == port.name ? QStringLiteral(" \u2014 (") : QStringLiteral(" (")) +
+                 more.join(u", ") + u')';
+    return label;
+}
+
+int preselectedPort(const QList<PortInfo> &ports, const QString &remembered)
+{
+    if (ports.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        if (!remembered.isEmpty() && ports.at(i).name == remembered)
+            return int(i);
+    }
+    if (std::count_if(ports.cbegin(), ports.cend(), [](const PortInfo &p) { return p.usb; }) == 1) {
+        for (qsizetype i = 0; i < ports.size(); ++i) {
+            if (ports.at(i).usb)
+                return int(i);
+        }
+    }
+    return 0;
+}
+
 bool portNameLess(const QString &a, const QString &b)
 {
     qsizetype i = 0;

@@ -11,7 +11,7 @@ class QWidget;
 namespace ui {
 
 enum class MessageKind { Information, Warning, Error };
-enum class MessageButtons { Ok, YesNoCancel };
+enum class MessageButtons { Ok, OkCancel, YesNoCancel };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
 
 class MessagePresenter

@@ -10,6 +10,14 @@ PageContext::PageContext(app::Session &session, devlink::DeviceLink &link, const
     : m_session(session), m_link(link), m_texts(texts), m_messages(messages), m_dialogParent(dialogParent),
       m_updateService(std::make_unique<app::UpdateService>(link))
 {
+    // The port lists offer the port used last with this workspace first.
+    connect(&link, &devlink::DeviceLink::portOpened, this, [this](const QString &port) {
+        if (port == m_session.portName())
+            return;
+        m_session.setPortName(port);
+        // Only a convenience: nothing to say when the file cannot be written.
+        (void)m_session.writeSettings();
+    });
 }
 
 PageContext::~PageContext() = default;

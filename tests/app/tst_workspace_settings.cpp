@@ -277,6 +277,21 @@ private slots:
         QCOMPARE(app::readSettings(path), settings);
     }
 
+    // The port opened last joins the file once a port was opened, and only then.
+    void settingsKeepThePort()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("setting.xml"));
+        app::AppSettings settings{1, QStringLiteral("Plant_A")};
+        QVERIFY(app::writeSettings(path, settings).ok);
+        QVERIFY(!readFile(path).contains("<Port>"));
+        settings.portName = QStringLiteral("ttyUSB0");
+        QVERIFY(app::writeSettings(path, settings).ok);
+        QCOMPARE(readFile(path), QByteArray("<General_Setting><Language>1</Language><Configuration>Plant_A"
+                                            "</Configuration><Port>ttyUSB0</Port></General_Setting>"));
+        QCOMPARE(app::readSettings(path), settings);
+    }
+
     void titleRule()
     {
         QCOMPARE(app::windowTitle(QStringLiteral("Plant_A")),

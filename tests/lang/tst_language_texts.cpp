@@ -133,14 +133,18 @@ void TestLanguageTexts::keyTable_holdsEveryKeyOnce()
     // rows an import left out, 13 for comparing in the window and the tables'
     // CSV button and menu, file dialogs, import question and unreadable file,
     // 2 for the history on the Load page, 1 for the word a screen reader says
-    // for an empty table cell, 7 for the update program checked before the
-    // device is touched, 26 for Open File (its buttons, file dialog, name
-    // question), Export File and the start panel, 2 for a folder no file
-    // manager opens, 7 for a configuration too large for its file or for the
-    // device image, a CSV field or header the table cannot take, a text the
-    // sheet cuts and a history entry the log has no line for.
+    // for an empty table cell, 8 for the update program checked before the
+    // device is touched (its kind and wine, wine's preparation, COM names,
+    // wine's failure) and an update program that ended only after the wait, 2
+    // for what to check on a port where the device did not answer as it does,
+    // 1 for the question before the next device of a series, 26 for Open File
+    // (its buttons, file dialog, name question), Export File and the start
+    // panel, 2 for a folder no file manager opens, 7 for a configuration too
+    // large for its file or for the device image, a CSV field or header the
+    // table cannot take, a text the sheet cuts and a history entry the log has
+    // no line for.
     QCOMPARE(messages,
-             74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 8 + 1 + 13 + 2 + 1 + 7 + 26 + 2 + 7);
+             74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 8 + 1 + 13 + 2 + 1 + 8 + 2 + 1 + 26 + 2 + 7);
     QCOMPARE(messagesOutside, 8);
     QCOMPARE(lang::keyIndex(u"No_Such_Key"), -1);
     QCOMPARE(lang::builtinText(u"Error_No_Answer"), QStringLiteral("Error! No Answer from Device."));

@@ -49,7 +49,12 @@ void TestCli::deviceCommands_data()
     QTest::addColumn<QString>("err");
 
     const QStringList status{"status", "--port", "PORT"};
-    const QString noAnswer = QStringLiteral("Error! No Answer from Device.\n");
+    const QString noAnswer =
+        QStringLiteral("Error! No Answer from Device.\nNo answer on PORT: check that the "
+                       "modem is powered, the cable, and that PORT is the modem's port.\n");
+    const QString wrongAnswer =
+        QStringLiteral("Error! The Answer from Device is Wrong.\nSomething answered on PORT, but not as the "
+                       "modem does: check that PORT is the modem's port and not another device's.\n");
     QTest::newRow("status") << QStringList{} << status << 0 << QStringLiteral("Firmware Version : 1.0.4\n")
                             << QString();
     QTest::newRow("status --port=PORT") << QStringList{} << QStringList{"status", "--json", "--port=PORT"}
@@ -57,8 +62,7 @@ void TestCli::deviceCommands_data()
     QTest::newRow("status, silent device") << QStringList{"--silent"} << status << 1 << QString() << noAnswer;
     // 1000 bytes of noise fill the whole read: an answer, if a wrong one.
     QTest::newRow("status, unrecognised reply")
-        << QStringList{"--garbage"} << status << 1 << QString()
-        << QStringLiteral("Error! The Answer from Device is Wrong.\n");
+        << QStringList{"--garbage"} << status << 1 << QString() << wrongAnswer;
     QTest::newRow("status --json, silent device")
         << QStringList{"--silent"} << QStringList{"status", "--port", "PORT", "--json"} << 1 << QString()
         << noAnswer;
@@ -91,7 +95,7 @@ void TestCli::deviceCommands_data()
         << QString() << QStringLiteral("Error! Date or Time Not Valid\n");
     QTest::newRow("set-clock wrong reply")
         << QStringList{"--wrong-clock-reply"} << QStringList{"set-clock", "--port", "PORT", "--now"} << 1
-        << QString() << QStringLiteral("Error! The Answer from Device is Wrong.\n");
+        << QString() << wrongAnswer;
     QTest::newRow("set-clock silent device")
         << QStringList{"--silent"} << QStringList{"set-clock", "--port", "PORT", "--now"} << 1 << QString()
         << noAnswer;
@@ -116,6 +120,7 @@ void TestCli::deviceCommands()
     QVERIFY(QFile::link(loop, loop));
     command.replaceInStrings(QStringLiteral("LOOP"), loop);
     err.replace(QStringLiteral("LOOP"), loop);
+    err.replace(QStringLiteral("PORT"), sim.path());
     const Run run = runCli(command);
     QCOMPARE(run.exitCode, exitCode);
     if (out.isEmpty())
@@ -174,7 +179,12 @@ void TestCli::portsListsWhatTheWindowOffers()
     // links: the list is taken before and after the command, which must
     // list every port there at both moments and none there at neither; with
     // nothing changed meanwhile, exactly the window's list in its order.
-    auto offeredNow = [] { return devlink::fillPortList(devlink::listSerialPorts(), QString()).items; };
+    auto offeredNow = [] {
+        QStringList labels;
+        for (const devlink::PortInfo &port : devlink::systemPorts())
+            labels << devlink::portLabel(port);
+        return labels;
+    };
     const QStringList before = offeredNow();
     const Run run = runCli({QStringLiteral("ports")});
     const QStringList after = offeredNow();

@@ -28,7 +28,8 @@ namespace {
 const app::UpdateTimings kFast{10, 10, 3, 10, 5000, 10, 10};
 
 // Records its arguments and the image it was given (got-bank.bin); "block"
-// holds it until "release" appears, a port gone by then fails it, and unless
+// holds it until "release" appears, a port gone by then fails it (unless it
+// is "blind" to it), and unless
 // told "norestart" it restarts the simulated device at its end, as a real
 // update does.
 const char kUpdaterScript[] = R"(#!/bin/sh
@@ -42,7 +43,7 @@ if [ -f "$here/block" ]; then
   touch "$here/running"
   while [ ! -f "$here/release" ]; do sleep 0.02; done
 fi
-if [ ! -e "$1" ]; then echo "updater: the port is gone"; exit 4; fi
+if [ ! -f "$here/blind" ] && [ ! -e "$1" ]; then echo "updater: the port is gone"; exit 4; fi
 if [ ! -f "$here/norestart" ] && [ -n "$TRENOV5X_TEST_DEVICE_PID" ]; then kill -USR2 "$TRENOV5X_TEST_DEVICE_PID"; fi
 exit $(cat "$here/exit_code" 2>/dev/null || echo 0)
 )";
@@ -208,17 +209,20 @@ private slots:
         QVERIFY(kit.imageBuilt());
         QCOMPARE(bootProbes(sim), 1);
         QCOMPARE(bootRequests(sim), 0);
-        QCOMPARE(run.stages,
-                 (QList<app::UpdateStage>{app::UpdateStage::Checking, app::UpdateStage::Building,
-                                          app::UpdateStage::History, app::UpdateStage::OpeningPort,
-                                          app::UpdateStage::WaitingForBootLoader,
-                                          app::UpdateStage::ReleasingPort, app::UpdateStage::StartingUpdater,
-                                          app::UpdateStage::UpdaterRunning, app::UpdateStage::ReadingBack}));
+        QCOMPARE(run.stages, (QList<app::UpdateStage>{
+                                 app::UpdateStage::Checking, app::UpdateStage::Building,
+                                 app::UpdateStage::History, app::UpdateStage::OpeningPort,
+                                 app::UpdateStage::ReadingDevice, app::UpdateStage::WaitingForBootLoader,
+                                 app::UpdateStage::ReleasingPort, app::UpdateStage::StartingUpdater,
+                                 app::UpdateStage::UpdaterRunning, app::UpdateStage::ReadingBack}));
         // What the device runs now, read back after the updater.
         QCOMPARE(o.firmwareVersion, QStringLiteral("1.0.4"));
         QVERIFY2(QDateTime::fromString(o.deviceClock, QStringLiteral("HH.mm.ss dd/MM/yy")).isValid(),
                  qPrintable(o.deviceClock));
-        QCOMPARE(count(sim.log(), QStringLiteral("READSTATUS")), 1);
+        // One before the boot loop, for what it runs before (a device in its
+        // boot loader does not answer it), and one afterwards.
+        QCOMPARE(count(sim.log(), QStringLiteral("READSTATUS")), 2);
+        QCOMPARE(o.firmwareBefore, QString());
     }
 
     // Whatever the folders and the port are called, the updater gets exactly
@@ -273,11 +277,50 @@ private slots:
         const app::UpdateOutcome o = run(kit.request(sim.path(), true, false));
         QCOMPARE(o.status, app::UpdateOutcome::Status::NotInBootLoader);
         QCOMPARE(o.key, QStringLiteral("Error_Dev_Boot"));
+        QCOMPARE(o.reasonKey, QStringLiteral("Hint_Port_Silent"));
         QTRY_COMPARE(bootRequests(sim), 7);
         QCOMPARE(bootProbes(sim), 7);
         QCOMPARE(run.attempts, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
         QCOMPARE(link.lastPortName(), sim.path()); // stored on the open, though the loop failed
         QVERIFY(!link.port().isOpen());
+        QVERIFY(kit.updaterArguments().isEmpty());
+    }
+
+    // A modem that never answers and one that answers garbage are told apart,
+    // naming the port: power and cable, or the wrong port.
+    void notInTheBootLoaderSaysWhatToCheck_data()
+    {
+        QTest::addColumn<QString>("simulator");
+        QTest::addColumn<QString>("reasonKey");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("silent")
+            << "--silent"
+            << "Hint_Port_Silent"
+            << "No answer on PORT: check that the modem is powered, the cable, and that PORT "
+               "is the modem's port.";
+        QTest::newRow("garbage")
+            << "--garbage"
+            << "Hint_Port_Garbage"
+            << "Something answered on PORT, but not as the modem does: check that PORT is "
+               "the modem's port and not another device's.";
+    }
+
+    void notInTheBootLoaderSaysWhatToCheck()
+    {
+        QFETCH(QString, simulator);
+        QFETCH(QString, reasonKey);
+        QFETCH(QString, line);
+        Kit kit;
+        DevSim sim({simulator});
+        devlink::DeviceLink link;
+        const app::UpdateOutcome o = runUpdate(link, kit.request(sim.path(), true, false));
+        QCOMPARE(o.status, app::UpdateOutcome::Status::NotInBootLoader);
+        QCOMPARE(o.reasonKey, reasonKey);
+        QCOMPARE(o.port, sim.path());
+        const QStringList lines =
+            app::outcomeLines(o, [](QStringView key) { return lang::builtinText(key); });
+        QCOMPARE(lines,
+                 (QStringList{lang::builtinText(u"Error_Dev_Boot"), line.replace("PORT", sim.path())}));
         QVERIFY(kit.updaterArguments().isEmpty());
     }
 
@@ -574,9 +617,31 @@ private slots:
         for (const char *line : {"building the image", "opening the port", "attempt 1 of 7", "attempt 2 of 7",
                                  "releasing the port", "starting the update program: "})
             QVERIFY2(run.err.contains(QLatin1String(line)), qPrintable(run.err));
+        // The update program's own lines, as it printed them, on success too.
+        QVERIFY2(run.err.contains(QRegularExpression(QStringLiteral("\\] updater: updater: port %1\n")
+                                                         .arg(QRegularExpression::escape(sim.path())))),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral(" updater: updater: done with FW FR PW PR\n")),
+                 qPrintable(run.err));
         QCOMPARE(bootRequests(sim), 1);
         QCOMPARE(kit.updaterArguments().mid(1, 4), (QStringList{"FW", "FR", "PW", "PR"}));
         QVERIFY(kit.imageBuilt());
+    }
+
+    // --quiet: the outcome and nothing else.
+    void commandLineUpdateQuiet()
+    {
+        Kit kit;
+        DevSim sim({"--boot-after", "0"});
+        const CliRun run =
+            runCli({"update", "--quiet", "--port", sim.path(), "--configuration", kit.configuration,
+                    "--updater", kit.program + QLatin1String(app::kUpdaterFileName)},
+                   60000);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        QVERIFY2(run.out.startsWith(QStringLiteral("The device has been updated.\nFirmware version 1.0.4")),
+                 qPrintable(run.out));
+        QCOMPARE(run.out.count(u'\n'), 2);
     }
 
     // An older file lacks elements that loading fills in: the update builds
@@ -631,6 +696,10 @@ private slots:
                                                << "Error! PIN is not correct.\nThe device was not touched.";
         QTest::newRow("no option") << "option"
                                    << "Error! At least one option must be selected";
+        QTest::newRow("device silent after the updater")
+            << "norestart"
+            << "The update program finished, but the device did not answer afterwards, so it may not be "
+               "updated.";
     }
 
     void commandLineUpdateFailures()
@@ -641,6 +710,8 @@ private slots:
         DevSim sim({"--boot-after", "0"});
         if (fault == u"exit")
             Kit::write(kit.program + QStringLiteral("exit_code"), "3");
+        if (fault == u"norestart")
+            Kit::write(kit.program + QStringLiteral("norestart"), "");
         if (fault == u"pin") {
             config::Configuration c;
             c.pin = QStringLiteral("12ab!");
@@ -654,7 +725,7 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(errContains), qPrintable(run.err));
         QCOMPARE(run.out, QString());
-        if (fault != u"exit")
+        if (fault != u"exit" && fault != u"norestart")
             QCOMPARE(bootProbes(sim), 0);
     }
 
@@ -704,6 +775,8 @@ private slots:
         QTest::addColumn<int>("stage");
         QTest::newRow("in the boot loop") << "boot" << int(app::UpdateStage::WaitingForBootLoader);
         QTest::newRow("while the updater runs") << "updater" << int(app::UpdateStage::UpdaterRunning);
+        QTest::newRow("while the updater runs, which then ends well")
+            << "updater blind" << int(app::UpdateStage::UpdaterRunning);
     }
 
     void pulledLinkNamesItsStage()
@@ -712,6 +785,8 @@ private slots:
         QFETCH(int, stage);
         Kit kit;
         Kit::write(kit.program + QStringLiteral("block"), "");
+        if (when.endsWith(u" blind"))
+            Kit::write(kit.program + QStringLiteral("blind"), "");
         DevSim sim(when == u"boot" ? QStringList{"--silent"} : QStringList{"--boot-after", "0"},
                    DevSim::Plug::Pullable);
         devlink::DeviceLink link;
@@ -721,7 +796,7 @@ private slots:
                 sim.kill();
         });
         QObject::connect(&run.service, &app::UpdateService::stageStarted, [&](app::UpdateStage s) {
-            if (when == u"updater" && s == app::UpdateStage::UpdaterRunning) {
+            if (when.startsWith(u"updater") && s == app::UpdateStage::UpdaterRunning) {
                 QVERIFY(QTest::qWaitFor(
                     [&] { return QFileInfo::exists(kit.program + QStringLiteral("running")); }, 5000));
                 sim.kill();
@@ -734,6 +809,13 @@ private slots:
         QCOMPARE(o.key, QStringLiteral("Error_Port_Lost"));
         QCOMPARE(int(o.stage), stage);
         QVERIFY(!link.port().isOpen());
+        // A sentence first, the stage, the system's own words only below.
+        const QStringList lines =
+            app::outcomeLines(o, [](QStringView key) { return lang::builtinText(key); });
+        QCOMPARE(lines.mid(0, 2),
+                 (QStringList{lang::builtinText(u"Error_Port_Lost"),
+                              lang::builtinText(u"Mes_Update_Stage")
+                                  .arg(lang::builtinText(app::stageKey(app::UpdateStage(stage))))}));
     }
 
     // A device that stays silent after the updater is not reported as updated.
@@ -750,16 +832,36 @@ private slots:
             QCOMPARE(of, app::kReadBackAttempts);
         });
         const app::UpdateOutcome o = run(kit.request(sim.path(), true, true));
-        QCOMPARE(o.status, app::UpdateOutcome::Status::UpdatedNoReadBack);
+        QCOMPARE(o.status, app::UpdateOutcome::Status::NotConfirmed);
         QCOMPARE(o.key, QStringLiteral("Mes_Update_No_Read_Back"));
         QCOMPARE(o.reasonKey, QStringLiteral("Error_No_Answer"));
         QCOMPARE(o.stage, app::UpdateStage::ReadingBack);
         QVERIFY(!o.updated());
         QCOMPARE(readBacks, app::kReadBackAttempts);
-        QCOMPARE(count(sim.log(), QStringLiteral("READSTATUS")), app::kReadBackAttempts);
+        QCOMPARE(count(sim.log(), QStringLiteral("READSTATUS")), 1 + app::kReadBackAttempts);
         const QList<app::HistoryEntry> entries = app::UpdateHistory(kit.configuration).entries();
         QCOMPARE(entries.size(), 1);
-        QCOMPARE(entries.first().outcome, QStringLiteral("updated-no-answer"));
+        QCOMPARE(entries.first().outcome, QStringLiteral("not-confirmed"));
+    }
+
+    // A line of the history can be matched to a device: its port, and what
+    // it ran before and after.
+    void historyKeepsThePortAndTheFirmwareBeforeAndAfter()
+    {
+        Kit kit;
+        DevSim sim({"--boot-after", "1", "--fw-version", "2.1.0"}); // running its application
+        devlink::DeviceLink link;
+        const app::UpdateOutcome o = runUpdate(link, kit.request(sim.path(), true, true));
+        QVERIFY2(o.updated(), qPrintable(o.detail));
+        QCOMPARE(o.firmwareBefore, QStringLiteral("2.1.0"));
+        const QList<app::HistoryEntry> entries = app::UpdateHistory(kit.configuration).entries();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().port, sim.path());
+        QCOMPARE(entries.first().firmwareBefore, QStringLiteral("2.1.0"));
+        QCOMPARE(entries.first().firmwareVersion, QStringLiteral("2.1.0"));
+        // The status request went before the first probe.
+        const QString log = sim.log();
+        QVERIFY(log.indexOf(QLatin1String("READSTATUS")) < log.indexOf(QLatin1String("00000000500000")));
     }
 
     // Each update keeps the configuration and exactly the image the updater got.

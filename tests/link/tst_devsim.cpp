@@ -4,12 +4,19 @@
 #include "link/DeviceLink.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <grp.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace devlink;
 
@@ -40,6 +47,8 @@ private slots:
     void bootLoaderAfterTheNthRequest();
     void logShowsEveryFrameAsHexAndText();
     void linkPathLeadsToTheDeviceAndGoesAtExit();
+    void linkedDeviceIsASerialPortOfItsGroup_data();
+    void linkedDeviceIsASerialPortOfItsGroup();
     void portOpensAgainAfterEveryClose();
     void killedMidExchangeGivesAnErrorWithinThePause();
     void helpDescribesTheOptions();
@@ -191,6 +200,47 @@ void TestDevSim::linkPathLeadsToTheDeviceAndGoesAtExit()
         link.closeLink();
         sim.sendSignal(SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo(linkPath).isSymLink(), 3000);
+    }
+}
+
+void TestDevSim::linkedDeviceIsASerialPortOfItsGroup_data()
+{
+    QTest::addColumn<QString>("group"); // empty: the default
+    QTest::newRow("dialout, as a real serial port") << QString();
+    const group *own = getgrgid(getgid());
+    QTest::newRow("a group given") << QString::fromLocal8Bit(own ? own->gr_name : "");
+}
+
+// Made with --link, the device end is a serial port of the group dialout
+// (or the one given), mode 0660: a user of that group opens it.
+void TestDevSim::linkedDeviceIsASerialPortOfItsGroup()
+{
+    QFETCH(QString, group);
+    const ::group *dialout = getgrnam("dialout");
+    if (group.isEmpty() && (!dialout || (geteuid() != 0 && getegid() != dialout->gr_gid)))
+        QSKIP("only the superuser or a member may give a port to dialout");
+    QTemporaryDir dir;
+    const QString linkPath = dir.filePath(QStringLiteral("ttyMODEM"));
+    QStringList options{QStringLiteral("--link"), linkPath};
+    if (!group.isEmpty())
+        options << QStringLiteral("--group") << group;
+    DevSim sim(options);
+    QVERIFY(sim.isRunning());
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(sim.path()).constData(), &info), 0);
+    const ::group *expected = group.isEmpty() ? dialout : getgrnam(group.toLocal8Bit().constData());
+    QVERIFY(expected);
+    QCOMPARE(info.st_gid, expected->gr_gid);
+    QCOMPARE(info.st_mode & 0777, mode_t(0660));
+    // An ordinary user of the group opens it.
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (geteuid() == 0 && group.isEmpty() && !setpriv.isEmpty()) {
+        QProcess user;
+        user.start(setpriv,
+                   {"--reuid=65534", "--regid=65534", QStringLiteral("--groups=%1").arg(dialout->gr_gid),
+                    "sh", "-c", "exec 3<>\"$0\"", sim.path()});
+        QVERIFY(user.waitForFinished(5000));
+        QVERIFY2(user.exitCode() == 0, user.readAllStandardError().constData());
     }
 }
 

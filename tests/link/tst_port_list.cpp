@@ -9,6 +9,8 @@
 
 using namespace devlink;
 
+Q_DECLARE_METATYPE(devlink::PortInfo)
+
 class TestPortList : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,11 @@ private slots:
     void devicePathOfAName_data();
     void devicePathOfAName();
     void systemPortsAreListedOnceInOrder();
+    void portsShowWhatTheSystemKnows_data();
+    void portsShowWhatTheSystemKnows();
+    void usbAdaptersComeFirst();
+    void portToPreselect_data();
+    void portToPreselect();
     void simulatorLinkedIntoDevIsListed();
 };
 
@@ -99,6 +106,64 @@ void TestPortList::systemPortsAreListedOnceInOrder()
     QCOMPARE(QSet<QString>(ports.begin(), ports.end()).size(), ports.size());
     for (const QString &port : ports)
         QVERIFY2(!port.contains(u'/'), qPrintable(port));
+}
+
+void TestPortList::portsShowWhatTheSystemKnows_data()
+{
+    QTest::addColumn<PortInfo>("port");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("USB adapter") << PortInfo{"ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI", true}
+                                 << QStringLiteral("ttyUSB0 \u2014 FT232R USB UART (FTDI, S/N A50285BI)");
+    QTest::newRow("no serial number") << PortInfo{"ttyACM0", "USB Serial", "Arduino", "", true}
+                                      << QStringLiteral("ttyACM0 \u2014 USB Serial (Arduino)");
+    QTest::newRow("nothing known") << PortInfo{"ttyS0"} << QStringLiteral("ttyS0");
+    QTest::newRow("a description that is the name") << PortInfo{"ttyS1", "ttyS1"} << QStringLiteral("ttyS1");
+    QTest::newRow("maker only") << PortInfo{"COM3", "", "Prolific", "", true}
+                                << QStringLiteral("COM3 \u2014 (Prolific)");
+}
+
+void TestPortList::portsShowWhatTheSystemKnows()
+{
+    QFETCH(PortInfo, port);
+    QFETCH(QString, label);
+    QCOMPARE(portLabel(port), label);
+    QVERIFY(portLabel(port).startsWith(port.name)); // the name first, for scripts too
+}
+
+void TestPortList::usbAdaptersComeFirst()
+{
+    QList<PortInfo> ports{
+        {"ttyS10"}, {"ttyUSB1", "", "", "", true}, {"ttyS2"}, {"ttyACM0", "", "", "", true}};
+    orderPorts(ports);
+    QStringList names;
+    for (const PortInfo &port : ports)
+        names << port.name;
+    QCOMPARE(names, (QStringList{"ttyACM0", "ttyUSB1", "ttyS2", "ttyS10"}));
+}
+
+void TestPortList::portToPreselect_data()
+{
+    QTest::addColumn<QList<PortInfo>>("ports");
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<int>("current");
+    const PortInfo usb0{"ttyUSB0", "", "", "", true};
+    const PortInfo usb1{"ttyUSB1", "", "", "", true};
+    const PortInfo s0{"ttyS0"};
+    QTest::newRow("no ports") << QList<PortInfo>{} << QStringLiteral("ttyS0") << -1;
+    QTest::newRow("the remembered one") << QList<PortInfo>{usb0, s0} << QStringLiteral("ttyS0") << 1;
+    QTest::newRow("the only USB adapter, not the first port") << QList<PortInfo>{s0, usb0} << QString() << 1;
+    QTest::newRow("remembered one gone: the only USB adapter")
+        << QList<PortInfo>{s0, usb0} << QStringLiteral("ttyACM3") << 1;
+    QTest::newRow("two USB adapters: the first") << QList<PortInfo>{usb0, usb1, s0} << QString() << 0;
+    QTest::newRow("no USB adapter: the first") << QList<PortInfo>{s0, {"ttyS1"}} << QString() << 0;
+}
+
+void TestPortList::portToPreselect()
+{
+    QFETCH(QList<PortInfo>, ports);
+    QFETCH(QString, remembered);
+    QFETCH(int, current);
+    QCOMPARE(preselectedPort(ports, remembered), current);
 }
 
 // A demonstration modem linked as /dev/ttyV... appears in the port lists.

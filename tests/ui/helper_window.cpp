@@ -80,6 +80,7 @@ SimulatedModem::SimulatedModem(const QStringList &options, Plug plug)
     : m_process(std::make_unique<QProcess>())
 {
     QStringList arguments = options;
+    arguments << QStringLiteral("--log") << m_linkDir.filePath(QStringLiteral("devsim.log"));
     if (plug == Plug::Pullable) {
         m_pulledPath = m_linkDir.filePath(QStringLiteral("ttyPULL"));
         arguments << QStringLiteral("--link") << m_pulledPath;
@@ -108,6 +109,17 @@ SimulatedModem::~SimulatedModem()
 void SimulatedModem::toggleSilent() const
 {
     ::kill(pid_t(m_process->processId()), SIGUSR1);
+}
+
+void SimulatedModem::restart() const
+{
+    ::kill(pid_t(m_process->processId()), SIGUSR2);
+}
+
+QString SimulatedModem::log() const
+{
+    QFile file(m_linkDir.filePath(QStringLiteral("devsim.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 void SimulatedModem::vanish()

@@ -101,6 +101,9 @@ public:
     ~SimulatedModem();
     QString devicePath() const { return m_path; }
     void toggleSilent() const; // SIGUSR1
+    void restart() const;      // SIGUSR2: leaves its boot loader, as after an update
+    // What it received and sent, as the simulator logs it.
+    QString log() const;
     // Ends the simulator at once: the line hangs up, as when the device is
     // unplugged; a pullable device's path goes too.
     void vanish();

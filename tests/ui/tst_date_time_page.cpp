@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 #include <memory>
 
 using ui::MainWindow;
@@ -220,11 +221,12 @@ private slots:
         ports->setCurrentText(chosen);
         QCOMPARE(ports->currentText(), chosen);
 
-        // A device plugged in while the page is shown: listed once the list
-        // opens, and the choice stays.
+        // A device plugged in while the page is shown: listed without
+        // opening the list, and the choice stays.
         SimulatedModem later({QStringLiteral("--link"), devlink::devicePath(plugged)});
         QTRY_VERIFY(devlink::listSerialPorts().contains(plugged));
-        QCOMPARE(ports->findText(plugged), -1);
+        QTRY_VERIFY_WITH_TIMEOUT(ports->findText(plugged) >= 0, 3000);
+        QCOMPARE(ports->currentText(), chosen);
         ports->showPopup();
         ports->hidePopup();
         QVERIFY(ports->findText(plugged) >= 0);
@@ -238,6 +240,91 @@ private slots:
         QCOMPARE(ports->findText(chosen), -1);
         QVERIFY(!ports->currentText().isEmpty());
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // Each port with what the system knows of it, USB adapters first; the
+    // only USB adapter chosen; a device plugged in or out while the page is
+    // shown listed or dropped at once, the choice staying while its port is
+    // there.
+    void portListsShowWhatTheSystemKnows_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("Date & Time") << "TntL_Date_Menu"
+                                     << "CB_COMPort_List_DateTime";
+        QTest::newRow("Update Device") << "TntL_Update_Menu"
+                                       << "CB_COMPort_List";
+    }
+
+    void portListsShowWhatTheSystemKnows()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, list);
+        ProgramFolder folder;
+        RecordingPresenter boxes;
+        MainWindow w({folder.path(), &boxes});
+        QList<devlink::PortInfo> plugged{
+            {"ttyS0"}, {"ttyS1"}, {"ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI", true}};
+        w.deviceLink().setPortSource([&plugged] { return plugged; });
+        w.show();
+        clickMenu(w, qPrintable(menu));
+        auto *ports = child<QComboBox>(&w, qPrintable(list));
+        const QString ftdi = QStringLiteral("ttyUSB0 \u2014 FT232R USB UART (FTDI, S/N A50285BI)");
+        const auto items = [ports] {
+            QStringList texts;
+            for (int i = 0; i < ports->count(); ++i)
+                texts << ports->itemText(i);
+            return texts;
+        };
+        QCOMPARE(items(), (QStringList{ftdi, "ttyS0", "ttyS1"}));
+        QCOMPARE(ports->currentText(), ftdi);
+
+        plugged.append({"ttyACM0", "USB Serial", "Arduino", "", true});
+        QTRY_COMPARE_WITH_TIMEOUT(items().size(), 4, 3000);
+        QCOMPARE(items().first(), QStringLiteral("ttyACM0 \u2014 USB Serial (Arduino)"));
+        QCOMPARE(ports->currentText(), ftdi);
+
+        plugged.removeAt(2); // the chosen adapter pulled
+        QTRY_COMPARE_WITH_TIMEOUT(items().size(), 3, 3000);
+        QCOMPARE(ports->findText(ftdi), -1);
+        QCOMPARE(ports->currentText(),
+                 QStringLiteral("ttyACM0 \u2014 USB Serial (Arduino)")); // now the only one
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // The port opened last with a workspace is kept in its setting.xml and
+    // chosen again when the window starts there next time, before the only
+    // USB adapter.
+    void portOfTheWorkspaceIsChosenAgain()
+    {
+        ProgramFolder folder;
+        RecordingPresenter boxes;
+        SimulatedModem modem;
+        const QList<devlink::PortInfo> plugged{
+            {"ttyS0"}, {"ttyUSB0", "", "", "", true}, {modem.devicePath()}};
+        {
+            MainWindow w({folder.path(), &boxes});
+            w.deviceLink().setPortSource([&plugged] { return plugged; });
+            w.show();
+            clickMenu(w, "TntL_Date_Menu");
+            auto *ports = child<QComboBox>(&w, "CB_COMPort_List_DateTime");
+            QCOMPARE(ports->currentText(), QStringLiteral("ttyUSB0"));
+            ports->setCurrentIndex(ports->findText(modem.devicePath()));
+            child<QPushButton>(&w, "TntB_DT_RSD")->click();
+            QCOMPARE(boxes.texts(), QStringList());
+            QVERIFY(folder.readFile(QStringLiteral("Setting/setting.xml"))
+                        .contains("<Port>" + modem.devicePath().toUtf8() + "</Port>"));
+        }
+        MainWindow again({folder.path(), &boxes});
+        again.deviceLink().setPortSource([&plugged] { return plugged; });
+        again.show();
+        for (const char *menu : {"TntL_Update_Menu", "TntL_Date_Menu"}) {
+            clickMenu(again, menu);
+            auto *ports =
+                child<QComboBox>(&again, std::strcmp(menu, "TntL_Date_Menu") == 0 ? "CB_COMPort_List_DateTime"
+                                                                                  : "CB_COMPort_List");
+            QCOMPARE(ports->currentText(), modem.devicePath());
+        }
     }
 };
 

@@ -481,13 +481,16 @@ private slots:
         const QString before = child<QLabel>(&w, "TntL_DT_RSD_DT_Readed")->text();
         QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>(&w, "TntL_DT_RSD_DT_Readed")->text() != before, 4000);
 
-        // Silenced: the timer shows nothing, the button shows Error_No_Answer.
+        // Silenced: the timer shows nothing, the button shows Error_No_Answer
+        // and what to check on the port.
         boxes.shown.clear();
         modem.toggleSilent();
         QTest::qWait(700);
         QVERIFY(boxes.shown.isEmpty());
         child<QPushButton>(&w, "TntB_DT_RSD")->click();
-        QCOMPARE(boxes.texts(), QStringList{w.texts().messageText(u"Error_No_Answer")});
+        QCOMPARE(boxes.texts(),
+                 QStringList{w.texts().messageText(u"Error_No_Answer") + u'\n' +
+                             w.texts().messageText(u"Hint_Port_Silent").arg(modem.devicePath())});
         QVERIFY(!w.deviceLink().linkOpen());
 
         // Read Status Device fills both labels once the modem answers again.

@@ -7,6 +7,7 @@
 #include "ui/MainWindow.h"
 #include "ui/pages/UpdatePage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -45,7 +46,8 @@ struct Fixture
             "if [ -f \"$here/sleep\" ]; then echo $$ > \"$here/pid\"; sleep $(cat \"$here/sleep\"); fi\n"
             "if [ -f \"$here/block\" ]; then while [ ! -f \"$here/release\" ]; do sleep 0.02; done; fi\n"
             "echo \"updater: failing\"\n"
-            "[ -n \"$TRENOV5X_TEST_DEVICE_PID\" ] && kill -USR2 \"$TRENOV5X_TEST_DEVICE_PID\"\n"
+            "[ -f \"$here/norestart\" ] || [ -z \"$TRENOV5X_TEST_DEVICE_PID\" ] || "
+            "kill -USR2 \"$TRENOV5X_TEST_DEVICE_PID\"\n"
             "touch \"$here/ended\"\n"
             "exit $(cat \"$here/exit_code\" 2>/dev/null || echo 0)\n");
         QFile::setPermissions(folder.path() + QLatin1Char('/') + QLatin1String(app::kUpdaterFileName),
@@ -165,6 +167,38 @@ private slots:
         QVERIFY(!child<QWidget>(f.window.get(), "Image2")->isVisible());
         f.dialog()->findChild<QPushButton *>(QStringLiteral("UpdateClose"))->click();
         QTRY_VERIFY(!f.dialog());
+    }
+
+    // An update program that ended well while the device stays silent
+    // afterwards is not reported as an update: a warning says it may not be.
+    void silentAfterTheUpdaterIsNotReportedUpdated()
+    {
+        Fixture f;
+        f.folder.writeFile(QStringLiteral("norestart"), "");
+        f.tick("CB_WriteConf");
+        f.update();
+        QCOMPARE(f.page->lastOutcome().status, app::UpdateOutcome::Status::NotConfirmed);
+        QCOMPARE(f.boxes.texts(), QStringList{englishMessage(u"Mes_Update_No_Read_Back") + u'\n' +
+                                              englishMessage(u"Error_No_Answer")});
+        QVERIFY(!f.dialog()->findChild<QPushButton *>(QStringLiteral("UpdateAnother"))->isVisible());
+        QVERIFY(!f.dialog()->findChild<QLabel *>(QStringLiteral("UpdateResult"))->isVisible());
+        QCOMPARE(f.steps().value(8), QStringLiteral("\u2717 Read the device back"));
+    }
+
+    // A modem that never answers: the box names the port and what to check.
+    void silentModemIsExplained()
+    {
+        Fixture f({"--silent"});
+        f.page->setTimings({10, 5, 2, 10, 5000, 10, 10});
+        f.tick("CB_WriteConf");
+        f.update();
+        QCOMPARE(f.page->lastOutcome().status, app::UpdateOutcome::Status::NotInBootLoader);
+        QCOMPARE(f.boxes.texts(), QStringList{englishMessage(u"Error_Dev_Boot") + u'\n' +
+                                              englishMessage(u"Hint_Port_Silent").arg(f.modem.devicePath())});
+        QVERIFY2(f.boxes.texts().first().contains(QStringLiteral("No answer on %1: check that the modem is "
+                                                                 "powered, the cable")
+                                                      .arg(f.modem.devicePath())),
+                 qPrintable(f.boxes.texts().first()));
     }
 
     void cancelDuringTheBootLoop()
@@ -385,8 +419,11 @@ private slots:
             ports->addItem(next.devicePath());
             ports->setCurrentText(next.devicePath());
             QSignalSpy finished(f.page, &ui::UpdatePage::updateFinished);
+            f.boxes.answers = {ui::MessageAnswer::Ok}; // the next device is connected
             f.dialog()->findChild<QPushButton *>(QStringLiteral("UpdateAnother"))->click();
             QVERIFY(finished.wait(30000));
+            QCOMPARE(f.boxes.texts().last(),
+                     englishMessage(u"Mes_Update_Next_Device").arg(next.devicePath()));
             QVERIFY2(f.page->lastOutcome().updated(), qPrintable(f.page->lastOutcome().detail));
             QCOMPARE(f.page->lastOutcome().device, device);
             QCOMPARE(f.steps().value(0), QStringLiteral("\u2013 Save the configuration"));
@@ -398,7 +435,102 @@ private slots:
         QCOMPARE(entries.size(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(entries.at(i).device, i + 1);
+        QCOMPARE(f.boxes.texts().size(), 2); // the two questions, nothing else
+    }
+
+    // When a run ends, Enter closes the progress window, whatever button has
+    // the focus; it never starts another write.
+    void enterAtTheEndClosesAndWritesNothingMore_data()
+    {
+        QTest::addColumn<bool>("focusOnAnother");
+        QTest::newRow("focus where the run left it") << false;
+        QTest::newRow("focus on Update Another Device") << true;
+    }
+
+    void enterAtTheEndClosesAndWritesNothingMore()
+    {
+        QFETCH(bool, focusOnAnother);
+        Fixture f;
+        f.tick("CB_WriteConf");
+        f.update();
+        QVERIFY(f.page->lastOutcome().updated());
+        auto *dialog = f.dialog();
+        QVERIFY(dialog->isVisible());
+        auto *close = dialog->findChild<QPushButton *>(QStringLiteral("UpdateClose"));
+        auto *another = dialog->findChild<QPushButton *>(QStringLiteral("UpdateAnother"));
+        QVERIFY(another->isVisible());
+        QVERIFY(close->isDefault());
+        QVERIFY(!another->isDefault() && !another->autoDefault());
+        dialog->activateWindow();
+        if (focusOnAnother)
+            another->setFocus();
+        const QString log = f.modem.log();
+        QSignalSpy finished(f.page, &ui::UpdatePage::updateFinished);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Return);
+        QTRY_VERIFY(!f.dialog());
+        QTest::qWait(300);
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(!f.page->updateRunning());
+        QCOMPARE(f.modem.log(), log); // nothing more went to the device
         QCOMPARE(f.boxes.texts(), QStringList());
+    }
+
+    // Update Another Device asks for the next device first; Cancel starts nothing.
+    void anotherDeviceAsksFirst()
+    {
+        Fixture f;
+        f.tick("CB_WriteConf");
+        f.update();
+        QVERIFY(f.page->lastOutcome().updated());
+        const QString log = f.modem.log();
+        f.boxes.answers = {ui::MessageAnswer::Cancel};
+        f.dialog()->findChild<QPushButton *>(QStringLiteral("UpdateAnother"))->click();
+        QCOMPARE(f.boxes.texts(),
+                 QStringList{englishMessage(u"Mes_Update_Next_Device").arg(f.modem.devicePath())});
+        QTest::qWait(300);
+        QVERIFY(!f.page->updateRunning());
+        QCOMPARE(f.page->lastOutcome().device, 1);
+        QCOMPARE(f.modem.log(), log);
+    }
+
+    // A second run, in a new progress window or after Update Another Device,
+    // starts from a fresh list: at any moment the rows read done (or left
+    // out), then at most one running, then waiting.
+    void everyRunStartsWithAFreshList()
+    {
+        Fixture f;
+        f.tick("CB_WriteConf");
+        QStringList broken;
+        int samples = 0;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const QStringList rows = f.steps();
+            if (rows.isEmpty())
+                return;
+            ++samples;
+            int phase = 0; // 0 done, 1 running, 2 waiting
+            for (const QString &row : rows) {
+                const QChar mark = row.at(0);
+                const int p = mark == u'\u25B6' ? 1 : mark == u'\u00B7' ? 2 : 0;
+                if (p < phase || (p == 1 && phase == 1) || mark == u'\u2717')
+                    broken << rows.join(u" | ");
+                phase = std::max(phase, p);
+            }
+        });
+        probe.start(5);
+        f.update();
+        QVERIFY(f.page->lastOutcome().updated());
+        f.dialog()->findChild<QPushButton *>(QStringLiteral("UpdateClose"))->click();
+        QTRY_VERIFY(!f.dialog());
+        f.update();
+        QVERIFY2(f.page->lastOutcome().updated(), qPrintable(f.page->lastOutcome().detail));
+        QSignalSpy finished(f.page, &ui::UpdatePage::updateFinished);
+        f.boxes.answers = {ui::MessageAnswer::Ok};
+        f.dialog()->findChild<QPushButton *>(QStringLiteral("UpdateAnother"))->click();
+        QVERIFY(finished.wait(30000));
+        probe.stop();
+        QVERIFY(samples > 20);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
     }
 
     // Pictures of the step list in the boot loop and after success.

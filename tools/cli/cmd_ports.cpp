@@ -10,10 +10,17 @@ namespace {
 
 const char kUsage[] = R"(Usage: trenov5x-cli ports
 
-Lists the serial ports the window's port lists offer, one name per line, in
-the same order (ttyS2 before ttyS10); ports in use by another program are
-listed too, and so are the links made by 'trenov5x-devsim --link'. Any name
-can be given to --port of status, set-clock and update.
+Lists the serial ports the window's port lists offer, one per line as they
+show it: the name, then what the system knows of the port (description,
+maker, serial number), for example
+
+  ttyUSB0 — FT232R USB UART (FTDI, S/N A50285BI)
+
+USB serial adapters first, each group in natural order (ttyS2 before
+ttyS10); ports in use by another program are listed too, and so are the
+links made by 'trenov5x-devsim --link'. The name, the first word of a line,
+can be given to --port of status, set-clock and update; so can any other
+name or device path.
 
 Exit status: 0, also when there is no port (a note on stderr says so);
 2 for wrong arguments.
@@ -23,10 +30,10 @@ int runPorts(const QCommandLineParser &)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const devlink::PortList list = devlink::fillPortList(devlink::listSerialPorts(), QString());
-    for (const QString &name : list.items)
-        out << name << '\n';
-    if (list.items.isEmpty())
+    const QList<devlink::PortInfo> ports = devlink::systemPorts();
+    for (const devlink::PortInfo &port : ports)
+        out << devlink::portLabel(port) << '\n';
+    if (ports.isEmpty())
         err << "no serial port found\n";
     return 0;
 }

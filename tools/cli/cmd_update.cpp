@@ -14,7 +14,7 @@
 namespace {
 
 const char kUpdateHelp[] = R"(Usage: trenov5x-cli update --port PORT [--firmware] [--configuration] FOLDER
-                          [--updater PATH] [--workspace DIR] [--repeat]
+                          [--updater PATH] [--workspace DIR] [--repeat] [--quiet]
 
 Updates a device as the window's Update Device page does: runs the checks of
 a save on FOLDER/Configuration.xml, builds FOLDER/bin/bank.bin, brings the
@@ -39,8 +39,12 @@ actions, the firmware file and the image folder, waiting up to 150 seconds.
 A Windows update program runs through wine (the port as a COM name linked
 in the wine prefix's dosdevices/ folder, the paths as Z:\... paths).
 
+  --quiet           print only the outcome: no progress lines, no lines of
+                    the update program.
+
 At least one of --firmware and --configuration is needed. Progress lines
-(stage, attempt n of 7, elapsed time) go to standard error.
+(stage, attempt n of 7, elapsed time) go to standard error, and so do the
+update program's own lines as it prints them, each after "updater: ".
 
 Exit status (with --repeat, of the last update):
   0  the update program ended with exit code 0
@@ -63,6 +67,7 @@ const QCommandLineOption kUpdaterOption(QStringLiteral("updater"), QStringLitera
                                         QStringLiteral("PATH"));
 const QCommandLineOption kRepeatOption(QStringLiteral("repeat"),
                                        QStringLiteral("update one device after another"));
+const QCommandLineOption kQuietOption(QStringLiteral("quiet"), QStringLiteral("print only the outcome"));
 
 // The outcome as the window says it, in the built-in English.
 QString outcomeText(const app::UpdateOutcome &outcome)
@@ -78,8 +83,8 @@ cli::Command cli::updateCommand()
     command.name = QStringLiteral("update");
     command.summary = QStringLiteral("write firmware and/or the configuration image into a device");
     command.help = kUpdateHelp;
-    command.options = {kPortOption,    kFirmwareOption,  kConfigurationOption,
-                       kUpdaterOption, kWorkspaceOption, kRepeatOption};
+    command.options = {kPortOption,      kFirmwareOption, kConfigurationOption, kUpdaterOption,
+                       kWorkspaceOption, kRepeatOption,   kQuietOption};
     command.requiredOptions = kPortOption.names();
     command.arguments = Arguments::One;
     command.argumentName = QStringLiteral("FOLDER");
@@ -131,12 +136,20 @@ int cli::runUpdate(const QCommandLineParser &parser)
         print(line);
         repeat.start();
     };
-    QObject::connect(&update, &app::UpdateService::stageStarted, [&](app::UpdateStage stage) {
-        progress(app::stageProgressLine(stage, update.commandLine()));
-    });
-    QObject::connect(&update, &app::UpdateService::attemptStarted, [&](int attempt, int of) {
-        progress(app::attemptProgressLine(update.stage(), attempt, of));
-    });
+    if (!parser.isSet(kQuietOption)) {
+        QObject::connect(&update, &app::UpdateService::stageStarted, [&](app::UpdateStage stage) {
+            progress(app::stageProgressLine(stage, update.commandLine()));
+        });
+        QObject::connect(&update, &app::UpdateService::attemptStarted, [&](int attempt, int of) {
+            progress(app::attemptProgressLine(update.stage(), attempt, of));
+        });
+        // As the update program prints them, on success too; not repeated.
+        QObject::connect(&update, &app::UpdateService::updaterOutput, [&](const QString &line) {
+            err << QStringLiteral("[%1 s] updater: ").arg(clock.elapsed() / 1000.0, 0, 'f', 1) << line
+                << '\n';
+            err.flush();
+        });
+    }
     const bool series = parser.isSet(kRepeatOption);
     if (series)
         request.device = 1;

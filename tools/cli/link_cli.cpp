@@ -42,6 +42,8 @@ void printOutcome(const devlink::LinkOutcome &outcome, const QString &port, QTex
     for (const devlink::LinkMessage &message : outcome.messages) {
         QTextStream &stream = message.kind == devlink::MessageKind::Information ? out : err;
         stream << lang::builtinText(message.key) << '\n';
+        if (!message.hintKey.isEmpty())
+            stream << lang::builtinText(message.hintKey).arg(message.port) << '\n';
         if (outcome.portError && message.key == devlink::openFailureKey(outcome.portError->code())) {
             err << devlink::devicePath(port) << ": " << openFailureReason(outcome.portError->code()) << " ("
                 << outcome.portError->text().trimmed() << ")\n";

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
@@ -38,7 +39,11 @@ as hex and text ("rx ..."), every reply sent as "tx ...".
 
 Options:
   --link PATH          also make a symbolic link PATH to the device end
-                       (replaces an existing link; removed on exit)
+                       (replaces an existing link; removed on exit); the
+                       device end then gets the group and mode of a real
+                       serial port, dialout and 0660, so that a user in
+                       dialout can open it when the simulator runs as root
+  --group NAME         with --link, this group instead of dialout
   --log FILE           log to FILE instead of stderr
   --fw-version TEXT    firmware version in the status reply (default 1.0.4)
   --boot-version TEXT  boot loader version in the probe reply (default 1.2)
@@ -80,6 +85,7 @@ struct Options
 {
     devsim::Modem::Settings modem;
     std::string linkPath;
+    std::string group = "dialout";
     std::string logPath;
     bool silent = false;
     int slowMs = 0;
@@ -207,11 +213,14 @@ int parseOptions(int argc, char **argv, Options *options)
                 options->slowMs = number;
             else
                 options->modem.bootAfter = number;
-        } else if (arg == "--link" || arg == "--log" || arg == "--fw-version" || arg == "--boot-version") {
+        } else if (arg == "--link" || arg == "--log" || arg == "--fw-version" || arg == "--boot-version" ||
+                   arg == "--group") {
             if (!value(&v))
                 return 2;
             if (arg == "--link")
                 options->linkPath = v;
+            else if (arg == "--group")
+                options->group = v;
             else if (arg == "--log")
                 options->logPath = v;
             else if (arg == "--fw-version")
@@ -282,6 +291,17 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "trenov5x-devsim: cannot make the link %s: %s\n", options.linkPath.c_str(),
                          std::strerror(errno));
             return 1;
+        }
+        // A pseudo-terminal belongs to its maker, group tty, mode 0620: as a
+        // real serial port it belongs to dialout, 0660. Without that the
+        // modem goes on running, reachable by its maker only.
+        const group *found = getgrnam(options.group.c_str());
+        if (!found) {
+            std::fprintf(stderr, "trenov5x-devsim: no group %s: %s keeps its group\n", options.group.c_str(),
+                         devicePath.c_str());
+        } else if (fchown(slave, static_cast<uid_t>(-1), found->gr_gid) != 0 || fchmod(slave, 0660) != 0) {
+            std::fprintf(stderr, "trenov5x-devsim: cannot give %s to the group %s: %s\n", devicePath.c_str(),
+                         options.group.c_str(), std::strerror(errno));
         }
     }
 

@@ -12,6 +12,7 @@
 #include "app/UpdateHistory.h"
 #include "config/ConfigurationFile.h"
 #include "lang/LanguageTexts.h"
+#include "link/DeviceLink.h"
 #include "ui/AboutBox.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -439,7 +441,7 @@ int saveHistoryShots(const QString &out)
         } updates[] = {{QDateTime(QDate(2026, 3, 14), QTime(9, 30, 5)), "updated", "1.0.3", 0},
                        {QDateTime(QDate(2026, 5, 2), QTime(14, 12, 40)), "port-lost", "", 0},
                        {QDateTime(QDate(2026, 5, 2), QTime(14, 20, 11)), "updated", "1.0.4", 1},
-                       {QDateTime(QDate(2026, 5, 2), QTime(14, 24, 57)), "updated-no-answer", "", 2}};
+                       {QDateTime(QDate(2026, 5, 2), QTime(14, 24, 57)), "not-confirmed", "", 2}};
         for (const auto &u : updates) {
             QString error;
             const auto name = history.begin(u.when, xml, QByteArray("image"), &error);
@@ -544,6 +546,66 @@ int saveStartShots(const QString &out)
     return failures;
 }
 
+// In every language: the Update page's port list opened, with what the
+// system says of each port (a USB adapter first and chosen), and the boxes
+// of two update messages that name what to do: 32-bit wine missing, and a
+// modem that does not answer on its port.
+int saveUpdateShots(const QString &out)
+{
+    int failures = 0;
+    const QList<devlink::PortInfo> ports{{"ttyS0"},
+                                         {"ttyS1"},
+                                         {"ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI", true},
+                                         {"ttyACM0", "USB Serial", "Arduino", "", true}};
+    for (const Language &language : kLanguages) {
+        QTemporaryDir folder;
+        prepareFolder(folder.path(), language.code);
+        AnswerOk answers;
+        ui::MainWindow window({folder.path(), &answers});
+        window.deviceLink().setPortSource([&ports] { return ports; });
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+        const auto file = [&](const char *name) {
+            return QStringLiteral("%1/%2_%3.png").arg(out, QLatin1String(language.tag), QLatin1String(name));
+        };
+        emit window.findChild<ui::ClickLabel *>(QStringLiteral("TntL_Update_Menu"))->clicked();
+        auto *list = window.findChild<QComboBox *>(QStringLiteral("CB_COMPort_List"));
+        list->setCurrentIndex(list->findData(QStringLiteral("ttyUSB0")));
+        list->showPopup();
+        QTest::qWait(300);
+        // The opened list is a window of its own: the screen holds both.
+        const QRect area = window.frameGeometry();
+        failures += QGuiApplication::primaryScreen()
+                            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                            .save(file("update_ports"))
+                        ? 0
+                        : 1;
+        list->hidePopup();
+        const lang::LanguageTexts &texts = window.texts();
+        const struct
+        {
+            const char *name;
+            QString text;
+        } boxes[] = {
+            {"update_wine32",
+             texts.messageText(u"Error_Wine32_Missing") + QStringLiteral("\n/home/installer/"
+                                                                         "USB_SW58193_Update.exe "
+                                                                         "(i386)")},
+            {"update_silent", texts.messageText(u"Error_Dev_Boot") + u'\n' +
+                                  texts.messageText(u"Hint_Port_Silent").arg(QStringLiteral("ttyUSB0"))}};
+        for (const auto &b : boxes) {
+            QMessageBox box(QMessageBox::Critical, window.windowTitle(), b.text, QMessageBox::Ok, &window);
+            box.setTextFormat(Qt::PlainText);
+            box.show();
+            QTest::qWait(100);
+            failures += box.grab().save(file(b.name)) ? 0 : 1;
+            box.hide();
+        }
+        window.undo().markClean();
+    }
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -566,6 +628,8 @@ int main(int argc, char **argv)
         return saveHistoryShots(out) == 0 ? 0 : 1;
     if (argc > 2 && QByteArray(argv[2]) == "--start")
         return saveStartShots(out) == 0 ? 0 : 1;
+    if (argc > 2 && QByteArray(argv[2]) == "--update")
+        return saveUpdateShots(out) == 0 ? 0 : 1;
     int failures = 0;
     for (const Language &language : kLanguages) {
         QTemporaryDir folder;

@@ -1,5 +1,6 @@
 #include "DateTimePage.h"
 
+#include "lang/LanguageTexts.h"
 #include "ui/pages/ProfilePanel.h"
 #include "ui/widgets/PageParts.h"
 #include "ui/widgets/PortComboBox.h"
@@ -156,12 +157,12 @@ QWidget *DateTimePage::buildClockHalf()
     column->addStretch(1);
 
     connect(pcClock, &QPushButton::clicked, this,
-            [this] { showOutcome(m_link.setClock(m_ports->currentText(), devlink::ClockSource::PcClock)); });
+            [this] { showOutcome(m_link.setClock(m_ports->portName(), devlink::ClockSource::PcClock)); });
     connect(custom, &QPushButton::clicked, this, [this] {
-        showOutcome(m_link.setClock(m_ports->currentText(), devlink::ClockSource::Fields, fields()));
+        showOutcome(m_link.setClock(m_ports->portName(), devlink::ClockSource::Fields, fields()));
     });
     connect(readStatus, &QPushButton::clicked, this,
-            [this] { showOutcome(m_link.readStatus(m_ports->currentText())); });
+            [this] { showOutcome(m_link.readStatus(m_ports->portName())); });
     return half;
 }
 
@@ -178,7 +179,7 @@ void DateTimePage::showHalf(bool profile)
 void DateTimePage::pageShown()
 {
     showHalf(false);
-    m_ports->fill();
+    m_ports->fill(m_context.session().portName());
     blankStatus();
     devlink::LinkOutcome clock;
     clock.fields = m_link.pcClockFields();
@@ -226,8 +227,14 @@ void DateTimePage::showOutcome(const devlink::LinkOutcome &outcome)
         m_firmware->setText(*outcome.firmwareVersion);
     if (outcome.dateTime)
         m_dateTime->setText(*outcome.dateTime);
-    for (const devlink::LinkMessage &m : outcome.messages)
-        m_context.showMessage(toMessageKind(m.kind), m.key, MessageButtons::Ok, m.detail);
+    for (const devlink::LinkMessage &m : outcome.messages) {
+        QStringList detail;
+        if (!m.hintKey.isEmpty())
+            detail << m_context.texts().messageText(m.hintKey).arg(m.port);
+        if (!m.detail.isEmpty())
+            detail << m.detail;
+        m_context.showMessage(toMessageKind(m.kind), m.key, MessageButtons::Ok, detail.join(u'\n'));
+    }
 }
 
 void DateTimePage::blankStatus()

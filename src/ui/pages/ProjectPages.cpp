@@ -154,6 +154,19 @@ QString LoadPage::selectedName() const
     return item && item->isSelected() ? item->text() : QString();
 }
 
+namespace {
+
+// The firmware the device runs after the update, with the one it ran before
+// when that differs.
+QString firmwareText(const app::HistoryEntry &entry)
+{
+    if (entry.firmwareBefore.isEmpty() || entry.firmwareBefore == entry.firmwareVersion)
+        return entry.firmwareVersion;
+    return entry.firmwareBefore + QStringLiteral(" \u2192 ") + entry.firmwareVersion;
+}
+
+} // namespace
+
 void LoadPage::showHistory()
 {
     m_history->clear();
@@ -163,9 +176,9 @@ void LoadPage::showHistory()
                                          QLatin1Char('/'));
         const QList<app::HistoryEntry> entries = history.entries();
         for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
-            auto *item = new QTreeWidgetItem(m_history, {report::shownDateTime(it->time),
-                                                         historyOutcomeText(m_context.texts(), *it),
-                                                         it->firmwareVersion});
+            auto *item = new QTreeWidgetItem(m_history,
+                                             {report::shownDateTime(it->time),
+                                              historyOutcomeText(m_context.texts(), *it), firmwareText(*it)});
             item->setData(0, Qt::UserRole, it->name);
         }
         if (entries.isEmpty()) {

@@ -156,7 +156,7 @@ void UpdatePage::updateDevice()
     }
     setStep(kSaveRow, StepState::Done);
     m_request = {};
-    m_request.portName = m_ports->currentText();
+    m_request.portName = m_ports->portName();
     m_request.firmware = m_writeFirmware->isChecked();
     m_request.configuration = m_writeConfiguration->isChecked();
     m_request.programFolder = session.workspace().programFolder();
@@ -170,12 +170,19 @@ void UpdatePage::updateAnotherDevice()
 {
     if (m_service->isRunning() || !m_dialog)
         return;
+    // The port may have been chosen again for the next device. The device
+    // on it must be the next one: the last one stays connected otherwise.
+    const QString port = m_ports->portName();
+    if (m_context.showText(MessageKind::Information,
+                           m_context.texts().messageText(u"Mes_Update_Next_Device").arg(port),
+                           MessageButtons::OkCancel) != MessageAnswer::Ok)
+        return;
+    if (m_service->isRunning() || !m_dialog)
+        return;
     // The same image and options: nothing is saved or built again.
     ++m_device;
-    // The port may have been chosen again for the next device.
-    m_request.portName = m_ports->currentText();
-    for (int row = 0; row < m_steps->count(); ++row)
-        setStep(row, StepState::Waiting);
+    m_request.portName = port;
+    resetSteps();
     setStep(kSaveRow, StepState::Skipped);
     m_details->clear();
     startRun(true);
@@ -201,9 +208,7 @@ void UpdatePage::openDialog()
     for (const StepRow &row : stepRows()) {
         auto *item = new QListWidgetItem(m_steps);
         item->setData(Qt::UserRole + 1, row.key);
-        item->setHidden(!row.shownAtStart);
     }
-    fitStepList();
     layout->addWidget(m_steps);
     m_result = new QLabel(dialog);
     m_result->setObjectName(QStringLiteral("UpdateResult"));
@@ -222,16 +227,21 @@ void UpdatePage::openDialog()
     layout->addWidget(m_details, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_another = new QPushButton(m_context.texts().messageText(u"Mes_Update_Another"), dialog);
+    // Its own click or its Alt key: Enter, which means OK everywhere else,
+    // must never start another write.
+    m_another = new QPushButton(u'&' + m_context.texts().messageText(u"Mes_Update_Another"), dialog);
     m_another->setObjectName(QStringLiteral("UpdateAnother"));
+    m_another->setAutoDefault(false);
     m_another->hide();
     connect(m_another, &QPushButton::clicked, this, &UpdatePage::updateAnotherDevice);
     m_cancel = new QPushButton(QCoreApplication::translate("QPlatformTheme", "Cancel"), dialog);
     m_cancel->setObjectName(QStringLiteral("UpdateCancel"));
+    m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, m_service, &app::UpdateService::cancel);
     m_close = new QPushButton(m_context.texts().messageText(u"Mes_Update_Close"), dialog);
     m_close->setObjectName(QStringLiteral("UpdateClose"));
     m_close->hide();
+    m_close->setAutoDefault(false);
     connect(m_close, &QPushButton::clicked, dialog, &QDialog::accept);
     buttons->addWidget(m_another);
     buttons->addWidget(m_cancel);
@@ -240,9 +250,18 @@ void UpdatePage::openDialog()
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     // The dialog must stay while the updater writes.
     dialog->installEventFilter(this);
-    for (int row = 0; row < m_steps->count(); ++row)
-        setStep(row, StepState::Waiting);
+    resetSteps();
     dialog->show();
+}
+
+void UpdatePage::resetSteps()
+{
+    const QList<StepRow> rows = stepRows();
+    for (int row = 0; row < m_steps->count(); ++row) {
+        m_steps->item(row)->setHidden(!rows.value(row).shownAtStart);
+        setStep(row, StepState::Waiting);
+    }
+    fitStepList();
 }
 
 void UpdatePage::startRun(bool nextDevice)
@@ -252,6 +271,7 @@ void UpdatePage::startRun(bool nextDevice)
     m_attempt = 0;
     m_result->hide();
     m_another->hide();
+    m_close->setDefault(false);
     m_close->hide();
     m_cancel->show();
     m_service->start(m_request);
@@ -375,6 +395,9 @@ void UpdatePage::updateFinishedWith(const app::UpdateOutcome &outcome)
         m_cancel->hide();
         m_close->show();
         m_another->setVisible(outcome.updated());
+        // Enter closes; another write needs its own click.
+        m_close->setDefault(true);
+        m_close->setFocus();
         if (outcome.updated()) {
             m_result->setText(app::outcomeLines(outcome, textLookup()).join(u'\n'));
             m_result->show();
@@ -411,7 +434,7 @@ app::TextLookup UpdatePage::textLookup() const
 
 void UpdatePage::pageShown()
 {
-    m_ports->fill();
+    m_ports->fill(m_context.session().portName());
 }
 
 } // namespace ui

@@ -69,6 +69,8 @@ private:
     void showOutcome(const app::UpdateOutcome &outcome);
     // What the running stage's row counts: its attempt, or the updater's time.
     QString meterText() const;
+    // Every row waiting, the rows shown at the start of a run only.
+    void resetSteps();
     // The step list as high as its rows shown.
     void fitStepList();
     app::TextLookup textLookup() const;
