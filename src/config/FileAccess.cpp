@@ -43,9 +43,12 @@ qint64 readCount()
     return g_readCount.load(std::memory_order_relaxed);
 }
 
-ReadResult readRegularFile(const QString &path, qint64 maxBytes)
+namespace {
+
+// Opens a regular file for reading: false, with `result` saying why (a
+// missing file is Missing, anything else Failed), when it cannot be read.
+bool openRegular(const QString &path, QFile &file, ReadResult &result)
 {
-    ReadResult result;
     const QFileInfo info(path);
     if (!info.exists()) {
         // A link that leads nowhere (or into a loop) is there all the same.
@@ -53,19 +56,30 @@ ReadResult readRegularFile(const QString &path, qint64 maxBytes)
             result.status = ReadStatus::Failed;
             result.error = brokenLinkReason(path);
         }
-        return result;
+        return false;
     }
     result.status = ReadStatus::Failed;
     if (const QString reason = notRegularReason(path); !reason.isEmpty()) {
         result.error = reason;
-        return result;
+        return false;
     }
-    QFile file(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = file.errorString();
-        return result;
+        return false;
     }
     g_readCount.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+} // namespace
+
+ReadResult readRegularFile(const QString &path, qint64 maxBytes)
+{
+    ReadResult result;
+    QFile file;
+    if (!openRegular(path, file, result))
+        return result;
     const QString tooLarge = QStringLiteral("is larger than %1 bytes").arg(maxBytes);
     if (file.size() > maxBytes) {
         result.error = tooLarge;
@@ -109,25 +123,9 @@ ReadResult readRegularFile(const QString &path, qint64 maxBytes)
 ReadResult readRegularFileTail(const QString &path, qint64 maxBytes)
 {
     ReadResult result;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        if (info.isSymLink()) {
-            result.status = ReadStatus::Failed;
-            result.error = brokenLinkReason(path);
-        }
+    QFile file;
+    if (!openRegular(path, file, result))
         return result;
-    }
-    result.status = ReadStatus::Failed;
-    if (const QString reason = notRegularReason(path); !reason.isEmpty()) {
-        result.error = reason;
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    g_readCount.fetch_add(1, std::memory_order_relaxed);
     const qint64 size = file.size();
     if (size > maxBytes && !file.seek(size - maxBytes)) {
         result.error = file.errorString();
