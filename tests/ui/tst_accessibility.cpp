@@ -170,6 +170,9 @@ private slots:
         QVERIFY(!name("TntE_PIN").isEmpty());
         QVERIFY(!name("TntE_PIN").endsWith(u':'));
         QVERIFY(name("TntE_DT_SDT_hh") != name("TntE_DT_SDT_dd"));
+        // Fields that share a caption are told apart by their event or action.
+        QVERIFY(name("E_TimeDelay_DI1_F0T1") != name("E_TimeDelay_DI1_F1T0"));
+        QVERIFY(name("E_DO1_CALL_Hang_IMPULSE_DT") != name("E_DO1_CALL_Under_IMPULSE_DT"));
         // A profile grid says which profile it edits.
         QVERIFY(!name("Grid_Pro_Week").isEmpty());
         QVERIFY(!name("Grid_Pro_Day1").isEmpty());

@@ -67,6 +67,8 @@ EventBlock::EventBlock(const EventDef &def, bool analog, QWidget *parent) : QWid
     grid->addLayout(
         makeUnitLine(name("TntL_%1_TimeDelay_%2", def), m_duration, name("TntL_%1_TD_Unit_%2", def), this), 1,
         1);
+    // "For longer than" twice on a page: each named by its event's box too.
+    setNameSource(m_duration, {m_box, findChild<QLabel *>(name("TntL_%1_TimeDelay_%2", def))});
 
     m_table = new SmsTableEditor(def.table, this);
     grid->addWidget(m_table, 2, 0, 1, 2);

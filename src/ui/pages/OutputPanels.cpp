@@ -86,6 +86,11 @@ CallActionBlock::CallActionBlock(int output, const CallActionDef &def, QWidget *
     grid->setColumnMinimumWidth(1, 130);
     grid->setColumnStretch(2, 1);
     column->addWidget(radios);
+    // The three groups of a CALL panel and their pulse durations apart for a
+    // reader: each named by its action's box.
+    setNameSource(radios, {m_box});
+    setNameSource(m_duration, {m_box, radios->findChild<QLabel *>(QStringLiteral("TntL_") + part +
+                                                                  QStringLiteral("_PULSE_DURATION"))});
 }
 
 void CallActionBlock::bind(Binder &binder, config::CallAction &action)
