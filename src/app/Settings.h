@@ -11,9 +11,9 @@ struct AppSettings
     int languageCode = 1; // 1 English, 2 Italian, 3 German, 4 Spanish; any other value is kept as it is
     QString configurationName;
     // The folder the last configuration sheet was written to; empty until then.
-    QString reportFolder;
+    QString reportFolder = {};
     // The serial port opened last with this workspace; empty until then.
-    QString portName;
+    QString portName = {};
 
     bool operator==(const AppSettings &) const = default;
 };

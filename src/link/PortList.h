@@ -11,10 +11,10 @@ namespace devlink {
 // A serial port and what the system says of it.
 struct PortInfo
 {
-    QString name;         // the system's name: ttyUSB0, COM3
-    QString description;  // "FT232R USB UART"; empty when unknown
-    QString manufacturer; // "FTDI"
-    QString serialNumber;
+    QString name;              // the system's name: ttyUSB0, COM3
+    QString description = {};  // "FT232R USB UART"; empty when unknown
+    QString manufacturer = {}; // "FTDI"
+    QString serialNumber = {};
     bool usb = false; // a USB serial adapter (the system knows its USB vendor)
 
     bool operator==(const PortInfo &) const = default;
