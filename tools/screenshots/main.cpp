@@ -206,7 +206,7 @@ bool saveUpdateProgress(ui::MainWindow &window, const QString &folder, const QSt
     QTest::qWait(3000);
     grabProgress();
     if (auto *dialog = window.findChild<QDialog *>(QStringLiteral("UpdateProgress")))
-        QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 10000);
+        (void)QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 10000);
     window.findChild<QCheckBox *>(QStringLiteral("CB_WriteConf"))->setChecked(false);
     modem.terminate();
     modem.waitForFinished(3000);
