@@ -66,8 +66,10 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded as plugins, so invisible to shlibdeps: the X11 platform.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Loaded as plugins, so invisible to shlibdeps: the X11 platform. The fonts the
+# sheet and the window draw messages with: DejaVu Sans, then Symbola for symbols
+# and emoji, Droid Sans Fallback for Chinese and Japanese, NanumGothic for Korean.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, fonts-symbola, fonts-droid-fallback, fonts-nanum")
 # Yes/No/Cancel in the chosen language.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")

@@ -116,6 +116,16 @@ loaded=$(as_user "$home" env LD_DEBUG=libs "$portable/trenov5x-cli" report "$exa
 grep -q "$portable/lib/trenov5x-pdf.so" <<<"$loaded" || fail "the PDF module not loaded from the folder"
 ! grep -E 'libQt6|/qt6/plugins/' <<<"$loaded" | grep -v "^$portable/" || fail "report loads Qt from outside the folder"
 [ "$(head -c 4 "$home/sheet.pdf")" = "%PDF" ] || fail "the portable report --pdf wrote no PDF"
+# On a system without fonts, the folder's own draw an emoji and Chinese, and
+# pdftotext gives them back.
+symbols=$work/example/Symbols
+mkdir -p "$symbols" && sed 's/Pump station: door opened/Alarm 🚨 DI1 警报 한글/' docs/examples/Configuration.xml \
+  >"$symbols/Configuration.xml" && chmod -R a+rX "$symbols"
+printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$work/no-fonts.conf"
+chmod a+r "$work/no-fonts.conf"
+as_user "$home" env FONTCONFIG_FILE="$work/no-fonts.conf" "$portable/trenov5x-cli" report "$symbols" --pdf "$home/symbols.pdf" \
+  >/dev/null 2>&1 || fail "the portable report --pdf of a sheet with an emoji"
+pdftotext "$home/symbols.pdf" - | grep -q "Alarm 🚨 DI1 警报 한글" || fail "the portable sheet lost the emoji, the Chinese or the Korean"
 grep -q "$portable/plugins/platforms/libqoffscreen.so" <<<"$loaded" || fail "platform plugin not from the folder"
 ! grep -E 'libQt6|/qt6/plugins/' <<<"$loaded" | grep -v "^$portable/" || fail "Qt loaded from outside the folder"
 [ -d "$portable/Projects" ] && [ -d "$portable/Setting" ] || fail "no workspace beside the portable program"

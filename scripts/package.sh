@@ -47,6 +47,16 @@ done
 for lang in it de es; do
   cp "/usr/share/qt6/translations/qtbase_$lang.qm" "$root/translations/"
 done
+# The fonts messages are drawn with (a desktop may lack the fallbacks), with
+# their licences.
+mkdir -p "$root/fonts"
+for font in dejavu/DejaVuSans.ttf dejavu/DejaVuSans-Bold.ttf ancient-scripts/Symbola_hint.ttf \
+  droid/DroidSansFallbackFull.ttf nanum/NanumGothic.ttf; do
+  cp "/usr/share/fonts/truetype/$font" "$root/fonts/"
+done
+for package in fonts-dejavu-core fonts-symbola fonts-droid-fallback fonts-nanum; do
+  cp "/usr/share/doc/$package/copyright" "$root/fonts/$package.copyright"
+done
 cat >"$root/qt.conf" <<'CONF'
 [Paths]
 Prefix = .

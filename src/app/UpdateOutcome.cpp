@@ -123,6 +123,10 @@ QStringList outcomeLines(const UpdateOutcome &outcome, const TextLookup &text, D
         add(outcome.commandLine);
     if (number == DeviceNumberLine::Shown && outcome.device > 0)
         add(text(u"Mes_Update_Device_Number").arg(outcome.device));
+    if (!outcome.detailKey.isEmpty()) {
+        const QString said = text(outcome.detailKey);
+        add(said.contains(QLatin1String("%1")) ? said.arg(outcome.exitCode) : said);
+    }
     add(outcome.detail);
     return lines;
 }

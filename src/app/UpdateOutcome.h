@@ -39,8 +39,11 @@ struct UpdateOutcome
         NoComName,            // wine has no free COM name left for the port
     };
     Status status = Status::Updated;
-    QString key;    // the message text to show
-    QString detail; // the builder's or the port's error, the exit code and the updater's last lines
+    QString key; // the message text to show
+    // A message key said before the detail: the updater's exit code (a %1 in
+    // its text is `exitCode`) or its crash; empty for none.
+    QString detailKey;
+    QString detail; // the builder's or the port's error, wine's words and the updater's last lines
     int row = 0;    // ConfigurationRefused: the refused table row, from 1; 0 for none
     int exitCode = -1;
     QString commandLine;

@@ -596,10 +596,10 @@ UpdateOutcome UpdateService::updaterEndOutcome(const UpdaterResult &result) cons
         // Whatever its exit code: wine's launcher often ends with 0 after its program failed to load.
         o.key = QStringLiteral("Error_Wine_Failed");
         o.exitCode = result.exitCode;
-        o.detail = QStringLiteral("Exit code %1").arg(result.exitCode);
+        o.detailKey = QStringLiteral("Upd_Exit_Code");
         if (!m_updater.tail().lines().contains(result.wineFailure))
-            o.detail += QLatin1Char('\n') + result.wineFailure;
-        o.detail += QLatin1Char('\n') + m_updater.tail().text();
+            o.detail = result.wineFailure + QLatin1Char('\n');
+        o.detail += m_updater.tail().text();
         return o;
     }
     if (result.end == UpdaterResult::End::FailedToStart) {
@@ -607,10 +607,8 @@ UpdateOutcome UpdateService::updaterEndOutcome(const UpdaterResult &result) cons
         return o;
     }
     o.exitCode = result.end == UpdaterResult::End::Exited ? result.exitCode : -1;
-    o.detail = o.exitCode >= 0 ? QStringLiteral("Exit code %1").arg(o.exitCode)
-                               : QStringLiteral("The update program crashed");
-    if (const QString tail = m_updater.tail().text(); !tail.isEmpty())
-        o.detail += QLatin1Char('\n') + tail;
+    o.detailKey = o.exitCode >= 0 ? QStringLiteral("Upd_Exit_Code") : QStringLiteral("Upd_Updater_Crashed");
+    o.detail = m_updater.tail().text();
     return o;
 }
 

@@ -657,6 +657,25 @@ constexpr KeyDef kKeys[] = {
     {u"Hint_Port_Garbage", u"Something answered on %1, but not as the modem does: check that %1 is the modem's port and not another device's.", Group::Messages_Errors, KeyKind::Message},
     // Asked before another device of a series is written (%1: the port).
     {u"Mes_Update_Next_Device", u"Connect the next device to %1, then press OK.", Group::Messages_Errors, KeyKind::Message},
+    // The exit code of the update program (%1).
+    {u"Upd_Exit_Code", u"Exit code %1", Group::Messages_Errors, KeyKind::Message},
+    {u"Upd_Updater_Crashed", u"The update program crashed.", Group::Messages_Errors, KeyKind::Message},
+    // Beside a profile number 7 to 9, which no profile of the configuration has.
+    {u"Profile_None", u"no profile", Group::Messages_Errors, KeyKind::Message},
+    // For a screen reader: the cell being edited (%1: its column, %2: its row).
+    {u"Acc_Cell_Name", u"%1, row %2", Group::Messages_Errors, KeyKind::Message},
+    // For a screen reader: the update's step list and the states of its steps.
+    {u"Acc_Steps", u"Steps of the update", Group::Messages_Errors, KeyKind::Message},
+    {u"Acc_Step_Waiting", u"waiting", Group::Messages_Errors, KeyKind::Message},
+    {u"Acc_Step_Running", u"running", Group::Messages_Errors, KeyKind::Message},
+    {u"Acc_Step_Done", u"done", Group::Messages_Errors, KeyKind::Message},
+    {u"Acc_Step_Failed", u"failed", Group::Messages_Errors, KeyKind::Message},
+    {u"Acc_Step_Skipped", u"skipped", Group::Messages_Errors, KeyKind::Message},
+    // For a screen reader: what a table's buttons and the undo did.
+    {u"Acc_Table_Cleared", u"Table cleared. Ctrl+Z brings it back.", Group::Messages_Errors, KeyKind::Message},
+    {u"Acc_Row_Deleted", u"Row %1 deleted.", Group::Messages_Errors, KeyKind::Message},
+    {u"Acc_Undone", u"Undone", Group::Messages_Errors, KeyKind::Message},
+    {u"Acc_Redone", u"Redone", Group::Messages_Errors, KeyKind::Message},
     // clang-format on
 };
 

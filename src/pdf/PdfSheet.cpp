@@ -1,5 +1,8 @@
 #include "PdfSheet.h"
 
+#include "pdf/PdfTextMap.h"
+#include "pdf/SheetFonts.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
@@ -7,6 +10,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace report {
@@ -26,12 +30,23 @@ constexpr qreal kSlotHeight = 10; // one row of a slot grid
 constexpr qreal kGridNames = 70;  // the row names' column of a slot grid
 constexpr int kShortFields = 4;   // lines that move to the next page with what follows them
 
+// The characters above U+FFFF drawn by this thread's current sheet: the PDF's
+// text maps get them afterwards.
+thread_local QString t_aboveU16;
+
+QString drawn(const QString &text)
+{
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isHighSurrogate(); }))
+        t_aboveU16 += text;
+    return drawableText(text);
+}
+
 // A text laid out in a width, ready to be measured and drawn.
 class Paragraph
 {
 public:
     Paragraph(const QString &text, const QFont &font, QPaintDevice *device, qreal width)
-        : m_layout(text, font, device)
+        : m_layout(drawn(text), font, device)
     {
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -63,7 +78,8 @@ public:
     {
         m_width = writer.width();
         m_bottom = writer.height() - kFooter;
-        m_body.setFamily(QStringLiteral("DejaVu Sans"));
+        // Symbols, emoji and other scripts come from the fallbacks.
+        m_body = withFallbacks(m_body, QStringLiteral("DejaVu Sans"));
         m_body.setPointSizeF(8.5);
         m_body.setHintingPreference(QFont::PreferNoHinting);
         // Ligatures would turn "ff" in a digest or "fi" in a caption into
@@ -382,6 +398,8 @@ private:
 
 QByteArray renderPdf(const Report &report, Paper paper)
 {
+    registerShippedFonts();
+    t_aboveU16.clear();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -399,7 +417,8 @@ QByteArray renderPdf(const Report &report, Paper paper)
     PdfLayout(report, writer, &painter, pages).run();
     painter.end();
     buffer.close();
-    return bytes;
+    const QString aboveU16 = std::exchange(t_aboveU16, {});
+    return withTextAboveU16(bytes, aboveU16);
 }
 
 } // namespace report

@@ -1,5 +1,6 @@
 #include "PageStack.h"
 
+#include "lang/LanguageTexts.h"
 #include "ui/ConfigurationDrop.h"
 #include "ui/LanguageApplier.h"
 #include "ui/ProjectCommands.h"
@@ -180,11 +181,13 @@ void PageStack::reveal(const Reveal &target)
     if (control->isEnabled())
         control->setFocus(Qt::OtherFocusReason);
     auto *view = qobject_cast<QAbstractItemView *>(control);
-    if (!view || !view->model() || target.row < 0 || target.row >= view->model()->rowCount())
-        return;
-    const QModelIndex cell = view->model()->index(target.row, target.column);
-    view->setCurrentIndex(cell);
-    view->scrollTo(cell);
+    if (view && view->model() && target.row >= 0 && target.row < view->model()->rowCount()) {
+        const QModelIndex cell = view->model()->index(target.row, target.column);
+        view->setCurrentIndex(cell);
+        view->scrollTo(cell);
+    }
+    if (!target.saying.isEmpty())
+        announce(m_context.texts().messageText(target.saying));
 }
 
 void PageStack::putTexts(QWidget *root, const lang::LanguageTexts &texts)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 namespace ui {
@@ -16,6 +17,9 @@ struct Reveal
     int variant = -1; // the record a control of several shows (the weekly profile); -1 for none
     int row = -1;     // a table's row, from 0; -1 for none
     int column = 0;   // with a row: the cell's column
+    // A message key said by a screen reader once the control has the focus
+    // ("Undone"); empty for none.
+    QString saying = {};
 };
 
 } // namespace ui

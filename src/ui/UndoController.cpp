@@ -77,7 +77,7 @@ void UndoController::undo()
 {
     const bool was = isChanged();
     if (auto step = m_history.undo())
-        showStep(step->record, step->origin);
+        showStep(step->record, step->origin, QStringLiteral("Acc_Undone"));
     tellChange(was);
 }
 
@@ -85,7 +85,7 @@ void UndoController::redo()
 {
     const bool was = isChanged();
     if (auto step = m_history.redo())
-        showStep(step->record, step->origin);
+        showStep(step->record, step->origin, QStringLiteral("Acc_Redone"));
     tellChange(was);
 }
 
@@ -95,14 +95,15 @@ void UndoController::tellChange(bool wasChanged)
         emit changedStateChanged(isChanged());
 }
 
-void UndoController::showStep(const config::Configuration &record, const EditOrigin &origin)
+void UndoController::showStep(const config::Configuration &record, const EditOrigin &origin,
+                              const QString &saying)
 {
     m_session.configuration() = record;
     m_hooks.recordRestored();
     // The page, sub-pages and panel that hold the control are shown, and the
     // control gets the focus, so the user sees what came back.
     if (origin.control)
-        m_hooks.reveal({origin.control, nullptr, origin.variant});
+        m_hooks.reveal({origin.control, nullptr, origin.variant, -1, 0, saying});
 }
 
 } // namespace ui

@@ -76,7 +76,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showStep(const config::Configuration &record, const EditOrigin &origin);
+    // saying: the message key a screen reader says once the control has the focus.
+    void showStep(const config::Configuration &record, const EditOrigin &origin, const QString &saying);
     // Tells when the changed state is not what it was before an operation.
     void tellChange(bool wasChanged);
 

@@ -1,6 +1,7 @@
 // The program: the main window over its workspace (the program folder when it
 // can be written, else the user's data folder, or --workspace DIR).
 #include "app/Workspace.h"
+#include "pdf/SheetFonts.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -64,6 +65,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     process(parser, options, app);
+    // A portable folder brings the fonts for symbols, emoji and other scripts.
+    report::registerShippedFonts();
 
     const app::Workspace chosen =
         app::Workspace::choose(QCoreApplication::applicationDirPath(), parser.value(options.workspace));

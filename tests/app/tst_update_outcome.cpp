@@ -162,9 +162,20 @@ private slots:
             << updated << false
             << QStringList{english(u"Mes_Update_Done"),
                            "Firmware version 1.0.4, device clock 10.00.00 01/02/26"};
+        app::UpdateOutcome lost =
+            outcome(Status::PortFailed, "Error_Port_Lost", Stage::UpdaterRunning, "updater: gone");
+        lost.detailKey = "Upd_Exit_Code";
+        lost.exitCode = 4;
         QTest::newRow("link lost under the updater")
-            << outcome(Status::PortFailed, "Error_Port_Lost", Stage::UpdaterRunning, "Exit code 4") << true
-            << QStringList{english(u"Error_Port_Lost"), "Stage: Run the update program", "Exit code 4"};
+            << lost << true
+            << QStringList{english(u"Error_Port_Lost"), "Stage: Run the update program", "Exit code 4",
+                           "updater: gone"};
+        app::UpdateOutcome crashed =
+            outcome(Status::UpdaterFailed, "Error_Updater_Failed", Stage::UpdaterRunning);
+        crashed.detailKey = "Upd_Updater_Crashed";
+        QTest::newRow("updater crashed")
+            << crashed << true
+            << QStringList{english(u"Error_Updater_Failed"), "The update program crashed."};
         app::UpdateOutcome silent =
             outcome(Status::NotConfirmed, "Mes_Update_No_Read_Back", Stage::ReadingBack);
         silent.reasonKey = "Error_No_Answer";

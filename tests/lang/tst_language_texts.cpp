@@ -142,9 +142,10 @@ void TestLanguageTexts::keyTable_holdsEveryKeyOnce()
     // panel, 2 for a folder no file manager opens, 7 for a configuration too
     // large for its file or for the device image, a CSV field or header the
     // table cannot take, a text the sheet cuts and a history entry the log has
-    // no line for.
+    // no line for, 14 for the update program's exit, profiles 7 to 9 and what a
+    // screen reader says of cells, update steps, table buttons and undo.
     QCOMPARE(messages,
-             74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 8 + 1 + 13 + 2 + 1 + 8 + 2 + 1 + 26 + 2 + 7);
+             74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 8 + 1 + 13 + 2 + 1 + 8 + 2 + 1 + 26 + 2 + 7 + 14);
     QCOMPARE(messagesOutside, 8);
     QCOMPARE(lang::keyIndex(u"No_Such_Key"), -1);
     QCOMPARE(lang::builtinText(u"Error_No_Answer"), QStringLiteral("Error! No Answer from Device."));

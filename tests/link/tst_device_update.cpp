@@ -413,7 +413,7 @@ private slots:
         QTest::addColumn<QString>("detail");
         QTest::newRow("exit 0") << "" << int(app::UpdateOutcome::Status::Updated) << 0 << "";
         QTest::newRow("exit 3") << "3" << int(app::UpdateOutcome::Status::UpdaterFailed) << 3
-                                << "Exit code 3\nupdater: port ";
+                                << "updater: port ";
         QTest::newRow("still running")
             << "hang" << int(app::UpdateOutcome::Status::UpdaterStillRunning) << -1 << "";
     }
@@ -438,6 +438,10 @@ private slots:
         QCOMPARE(int(o.status), status);
         QCOMPARE(o.exitCode, exitCode);
         QVERIFY2(detail.isEmpty() ? o.detail.isEmpty() : o.detail.startsWith(detail), qPrintable(o.detail));
+        // The exit code is said in the window's language, not in the detail.
+        QCOMPARE(o.detailKey, status == int(app::UpdateOutcome::Status::UpdaterFailed)
+                                  ? QStringLiteral("Upd_Exit_Code")
+                                  : QString());
         QCOMPARE(run.service.updaterRunning(), setup == u"hang");
         if (setup == u"hang") {
             QCOMPARE(o.key, QStringLiteral("Mes_Updater_Still_Running"));
@@ -520,7 +524,8 @@ private slots:
             QVERIFY(longest <= app::OutputTail::kMaxLineLength);
         }
         if (o.status == app::UpdateOutcome::Status::UpdaterFailed) {
-            QVERIFY(o.detail.startsWith(QLatin1String("Exit code 1\n")));
+            QCOMPARE(o.detailKey, QStringLiteral("Upd_Exit_Code"));
+            QCOMPARE(o.exitCode, 1);
             QVERIFY(o.detail.endsWith(lastLine));
             QVERIFY(o.detail.size() < 20 * 202 + 20);
         }

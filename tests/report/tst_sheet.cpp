@@ -290,6 +290,49 @@ private slots:
         }
     }
 
+    // Messages are free Unicode: every character comes back from the PDF,
+    // drawn by the sheet font or a fallback; one that no font has is
+    // written as its code instead of a box.
+    void pdfDrawsEveryCharacterOfAMessage_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("English") << 1;
+        QTest::newRow("Italian") << 2;
+        QTest::newRow("German") << 3;
+        QTest::newRow("Spanish") << 4;
+    }
+
+    void pdfDrawsEveryCharacterOfAMessage()
+    {
+        QFETCH(int, code);
+        const QStringList messages{
+            QStringLiteral("Alarm \U0001F6A8 DI1"),
+            QStringLiteral("Tensione alta \u26A1 \u2600 \u2713"),
+            QStringLiteral(
+                "\u0422\u0440\u0435\u0432\u043E\u0433\u0430 \u0394\u03B9\u03B1\u03C1\u03C1\u03BF\u03AE"),
+            QStringLiteral("\u8B66\u62A5 \u5165\u53E3 \uD55C\uAE00 \u30A2\u30E9\u30FC\u30E0"),
+            QStringLiteral("\u0625\u0646\u0630\u0627\u0631"),
+            QStringLiteral("Adlam \U0001E900 end"),
+        };
+        config::Configuration c;
+        c.setNewDefaults();
+        c.digitalInputs[0].f0t1.enSms = true;
+        c.digitalInputs[0].f0t1.timeDelay = QStringLiteral("10");
+        QList<config::TableRow> rows;
+        for (const QString &m : messages)
+            rows.append(config::TableRow{m, QStringLiteral("+391234"), QString()});
+        c.digitalInputs[0].f0t1.list.setRows(rows);
+        const QString text = squeezed(
+            testsheet::pdfText(report::renderPdf(sheetOf(c, texts(code), false, code), report::Paper::A4)));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(text.contains(squeezed(messages[i])), qPrintable(messages[i]));
+        // Right to left: the letters, whatever order a reader gives them in.
+        for (const QChar letter : messages[4])
+            QVERIFY2(text.contains(letter), qPrintable(QString::number(letter.unicode(), 16)));
+        QVERIFY2(text.contains(QStringLiteral("AdlamU+1E900end")), qPrintable(text));
+        QVERIFY(!text.contains(QChar(0xFFFD)));
+    }
+
     void longTableRepeatsItsHeaderOnEveryPage_data()
     {
         QTest::addColumn<int>("paper");

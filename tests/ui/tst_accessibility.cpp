@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
@@ -202,6 +203,65 @@ private slots:
         QAccessibleInterface *cell =
             QAccessible::queryAccessibleInterface(view)->tableInterface()->cellAt(0, 1);
         QVERIFY(!cell->text(QAccessible::Description).isEmpty());
+    }
+
+    // A duration and a level are read with their unit; a refusal says why
+    // instead, and the unit comes back when the value is right again.
+    void unitsAreTheDescriptionUntilRefused()
+    {
+        OpenConfiguration open(sample());
+        MainWindow &w = open.w();
+        auto *duration = child<QLineEdit>(&w, "E_TimeDelay_DI1_F0T1");
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(duration);
+        const QString unit = child<QLabel>(&w, "TntL_DI1_TD_Unit_F0T1")->text();
+        QCOMPARE(field->text(QAccessible::Description), unit);
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QWidget>(&w, "E_AI1_Val_High"))
+                     ->text(QAccessible::Description),
+                 child<QLabel>(&w, "TNTL_AI1_High_UM")->text());
+        duration->setText(QStringLiteral("99999999"));
+        QVERIFY(field->text(QAccessible::Description) != unit);
+        QVERIFY(!field->text(QAccessible::Description).isEmpty());
+        duration->setText(QStringLiteral("100"));
+        QCOMPARE(field->text(QAccessible::Description), unit);
+    }
+
+    // Add Row puts the keyboard into the new row's first cell, whose editor is
+    // named by its column and row; Delete and Clear say what they did, on the
+    // control that keeps the focus; Undo says so where it leads.
+    void tableButtonsAndUndoAreSpoken()
+    {
+        OpenConfiguration open(sample());
+        MainWindow &w = open.w();
+        w.show();
+        QVERIFY(activated(w));
+        w.showPage(PageId::Input);
+        auto *view = child<QTableView>(&w, "SG_SMS_DI1_F1T0");
+        const int rows = view->model()->rowCount();
+        auto *add = child<QPushButton>(&w, "TntB_AddRow_DI1_F1T0");
+        add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(add, Qt::Key_Space);
+        QCOMPARE(view->model()->rowCount(), rows + 1);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && view->isAncestorOf(editor));
+        const QString header = view->model()->headerData(0, Qt::Horizontal).toString().simplified();
+        QCOMPARE(QAccessible::queryAccessibleInterface(editor)->text(QAccessible::Name),
+                 w.texts().messageText(u"Acc_Cell_Name").arg(header).arg(rows + 1));
+        QTest::keyClicks(editor, QStringLiteral("Door"));
+        QTest::keyClick(editor, Qt::Key_Return);
+
+        auto *clear = child<QPushButton>(&w, "TntB_Clear_DI1_F1T0");
+        clear->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(clear, Qt::Key_Space);
+        QCOMPARE(QAccessible::queryAccessibleInterface(clear)->text(QAccessible::Description),
+                 w.texts().messageText(u"Acc_Table_Cleared"));
+        // The words go again after a while: the button is no announcement.
+        QTRY_VERIFY_WITH_TIMEOUT(clear->accessibleDescription().isEmpty(), 6000);
+
+        QTest::keyClick(clear, Qt::Key_Z, Qt::ControlModifier);
+        QWidget *back = QApplication::focusWidget();
+        QVERIFY(back);
+        QCOMPARE(QAccessible::queryAccessibleInterface(back)->text(QAccessible::Description),
+                 w.texts().messageText(u"Acc_Undone"));
     }
 
     // Space on a tab shows its sub-page and the keyboard stays on that tab;

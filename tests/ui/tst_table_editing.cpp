@@ -278,7 +278,8 @@ private slots:
         for (int i = 0; i < box->count(); ++i)
             offered << box->itemText(i);
         QCOMPARE(offered, (QStringList{"12", "0 - Always", "1 - Weekly 1", "2 - Weekly 2", "3 - Weekly 3",
-                                       "4 - Daily 1", "5 - Daily 2", "6 - Daily 3", "7", "8", "9"}));
+                                       "4 - Daily 1", "5 - Daily 2", "6 - Daily 3", "7 - no profile",
+                                       "8 - no profile", "9 - no profile"}));
         QCOMPARE(box->currentText(), QStringLiteral("12"));
         // Leaving it untouched changes nothing.
         QTest::keyClick(box, Qt::Key_Escape);

@@ -221,9 +221,8 @@ private slots:
         f.update();
         QVERIFY(cancelEnabled);
         QVERIFY(busyShown);
-        QVERIFY2(
-            label.startsWith(QStringLiteral("\u25B6 Put the device in boot mode \u2014 attempt ")),
-            qPrintable(label));
+        QVERIFY2(label.startsWith(QStringLiteral("\u25B6 Put the device in boot mode \u2014 attempt ")),
+                 qPrintable(label));
         QCOMPARE(f.boxes.texts(), QStringList()); // nothing more
         QVERIFY(!f.window->deviceLink().port().isOpen());
         QVERIFY(f.updaterArguments().isEmpty());
@@ -246,6 +245,7 @@ private slots:
         ports->setCurrentText(longName);
         f.tick("CB_WriteConf");
         QStringList running;
+        QStringList spoken; // what a screen reader on the step list is told, in order
         int widest = 0;
         QTimer probe;
         QObject::connect(&probe, &QTimer::timeout, [&] {
@@ -253,6 +253,12 @@ private slots:
             if (!dialog || !dialog->isVisible())
                 return;
             widest = std::max(widest, dialog->width());
+            auto *list = dialog->findChild<QListWidget *>(QStringLiteral("UpdateSteps"));
+            if (list->currentItem()) {
+                const QString said = list->currentItem()->data(Qt::AccessibleTextRole).toString();
+                if (spoken.isEmpty() || spoken.last() != said)
+                    spoken << said;
+            }
             const QString label = f.steps().value(7);
             if (label.startsWith(QStringLiteral("\u25B6 Run the update program \u2014 ")))
                 running.append(label.section(QStringLiteral(" \u2014 "), 1));
@@ -266,6 +272,15 @@ private slots:
             QVERIFY2(elapsed == u"0 s" || elapsed == u"1 s", qPrintable(running.join(u' ')));
         QVERIFY2(widest > 0 && widest <= std::min(876, f.window->width()),
                  qPrintable(QString::number(widest)));
+        // The running step in words, with its attempts but without the ticking seconds.
+        QVERIFY2(spoken.contains(QStringLiteral("Run the update program, running")),
+                 qPrintable(spoken.join(u'|')));
+        QVERIFY2(std::any_of(spoken.begin(), spoken.end(),
+                             [](const QString &said) {
+                                 return said.startsWith(
+                                     QStringLiteral("Put the device in boot mode, running, attempt 1 of "));
+                             }),
+                 qPrintable(spoken.join(u'|')));
     }
 
     // An updater still running when the wait ends is reported, stays owned,
@@ -373,17 +388,25 @@ private slots:
         f.tick("CB_WriteConf");
         f.update();
         QVERIFY2(f.page->lastOutcome().updated(), qPrintable(f.page->lastOutcome().detail));
-        QCOMPARE(f.steps(),
-                 (QStringList{"\u2713 Save the configuration", "\u2713 Check the update kit",
-                              "\u2713 Build the device image", "\u2713 Keep a copy in the history",
-                              "\u2713 Open the port", "\u2713 Put the device in boot mode",
-                              "\u2713 Release the port", "\u2713 Run the update program",
-                              "\u2713 Read the device back"}));
+        QCOMPARE(f.steps(), (QStringList{"\u2713 Save the configuration", "\u2713 Check the update kit",
+                                         "\u2713 Build the device image", "\u2713 Keep a copy in the history",
+                                         "\u2713 Open the port", "\u2713 Put the device in boot mode",
+                                         "\u2713 Release the port", "\u2713 Run the update program",
+                                         "\u2713 Read the device back"}));
         const QString details =
             f.dialog()->findChild<QPlainTextEdit *>(QStringLiteral("UpdateDetails"))->toPlainText();
         QVERIFY2(details.startsWith(f.modem.devicePath() + QStringLiteral(" NO NO PW PR \"")),
                  qPrintable(details));
         QVERIFY2(details.endsWith(QStringLiteral("\nupdater: failing")), qPrintable(details));
+        // For a screen reader: the list is named, every step says "done", and
+        // the focus lands on Close, which says the result.
+        auto *list = f.dialog()->findChild<QListWidget *>(QStringLiteral("UpdateSteps"));
+        QCOMPARE(list->accessibleName(), QStringLiteral("Steps of the update"));
+        QCOMPARE(list->item(0)->data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Save the configuration, done"));
+        auto *close = f.dialog()->findChild<QPushButton *>(QStringLiteral("UpdateClose"));
+        QCOMPARE(QApplication::focusWidget(), close);
+        QVERIFY(close->accessibleDescription().startsWith(englishMessage(u"Mes_Update_Done")));
     }
 
     // A link pulled in the boot loop: the lost-connection text, the stage, a failed mark.

@@ -52,13 +52,17 @@ EventBlock::EventBlock(const EventDef &def, bool analog, QWidget *parent) : QWid
         m_returnLevel = makeEdit(name("E_%1_Val_%2_Hys", def), 44, this);
         first->addWidget(m_level);
         setNameSource(m_level, {m_box});
-        first->addWidget(makeLabel(name("TNTL_%1_%2_UM", def), this));
+        QLabel *unit = makeLabel(name("TNTL_%1_%2_UM", def), this);
+        first->addWidget(unit);
+        setDescriptionSource(m_level, unit);
         first->addSpacing(6);
         QLabel *rtn = makeLabel(name("TntL_%1_%2_RTN", def), this);
         rtn->setBuddy(m_returnLevel);
         first->addWidget(rtn);
         first->addWidget(m_returnLevel);
-        first->addWidget(makeLabel(name("TNTL_%1_%2_UM_Hys", def), this));
+        QLabel *returnUnit = makeLabel(name("TNTL_%1_%2_UM_Hys", def), this);
+        first->addWidget(returnUnit);
+        setDescriptionSource(m_returnLevel, returnUnit);
     }
     first->addStretch(1);
     grid->addLayout(first, 0, 1);

@@ -6,6 +6,7 @@
 #include "ui/widgets/SvgPicture.h"
 #include "ui/widgets/Theme.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -67,6 +68,10 @@ QString markOf(UpdatePage::StepState state)
     }
     return {};
 }
+
+// The state in words, for a screen reader.
+constexpr QStringView kStateWords[] = {u"Acc_Step_Waiting", u"Acc_Step_Running", u"Acc_Step_Done",
+                                       u"Acc_Step_Failed", u"Acc_Step_Skipped"};
 
 } // namespace
 
@@ -204,7 +209,9 @@ void UpdatePage::openDialog()
     m_steps = new QListWidget(dialog);
     m_steps->setObjectName(QStringLiteral("UpdateSteps"));
     m_steps->setSelectionMode(QAbstractItemView::NoSelection);
-    m_steps->setFocusPolicy(Qt::NoFocus);
+    // It has the focus while the update runs: a screen reader follows the
+    // running step and says each step's state.
+    m_steps->setAccessibleName(m_context.texts().messageText(u"Acc_Steps"));
     for (const StepRow &row : stepRows()) {
         auto *item = new QListWidgetItem(m_steps);
         item->setData(Qt::UserRole + 1, row.key);
@@ -216,9 +223,12 @@ void UpdatePage::openDialog()
     m_result->setTextFormat(Qt::PlainText);
     m_result->hide();
     layout->addWidget(m_result);
-    layout->addWidget(new QLabel(m_context.texts().messageText(u"Mes_Update_Details"), dialog));
+    auto *detailsCaption = new QLabel(m_context.texts().messageText(u"Mes_Update_Details"), dialog);
+    layout->addWidget(detailsCaption);
     // The command line and the updater's lines wrap here instead of widening the dialog.
     m_details = new QPlainTextEdit(dialog);
+    detailsCaption->setBuddy(m_details);
+    m_details->setAccessibleName(detailsCaption->text());
     m_details->setObjectName(QStringLiteral("UpdateDetails"));
     m_details->setReadOnly(true);
     m_details->setMaximumBlockCount(kDetailLines);
@@ -252,6 +262,7 @@ void UpdatePage::openDialog()
     dialog->installEventFilter(this);
     resetSteps();
     dialog->show();
+    m_steps->setFocus(Qt::OtherFocusReason);
 }
 
 void UpdatePage::resetSteps()
@@ -303,11 +314,26 @@ void UpdatePage::setStep(int row, StepState state)
         return;
     QListWidgetItem *item = m_steps->item(row);
     item->setData(Qt::UserRole, int(state));
-    QString text =
-        markOf(state) + u' ' + m_context.texts().messageText(item->data(Qt::UserRole + 1).toString());
-    if (state == StepState::Running && row == rowOf(m_service->stage()))
-        text += meterText();
-    item->setText(text);
+    const lang::LanguageTexts &texts = m_context.texts();
+    const QString step = texts.messageText(item->data(Qt::UserRole + 1).toString());
+    const bool current = state == StepState::Running && row == rowOf(m_service->stage());
+    item->setText(markOf(state) + u' ' + step + (current ? meterText() : QString()));
+    // The seconds are left out of the words: a reader would say every tick.
+    QString saying = step + QStringLiteral(", ") + texts.messageText(kStateWords[int(state)]);
+    if (current && app::stageRow(m_service->stage()).meter == app::StageMeter::Attempts && m_attempt > 0)
+        saying +=
+            QStringLiteral(", ") + texts.messageText(u"Mes_Update_Attempt").arg(m_attempt).arg(m_attempts);
+    const bool sayingChanged = item->data(Qt::AccessibleTextRole).toString() != saying;
+    item->setData(Qt::AccessibleTextRole, saying);
+    if (state == StepState::Running && !item->isHidden()) {
+        if (m_steps->currentRow() != row) {
+            m_steps->setCurrentRow(row); // a reader on the list moves to it
+        } else if (sayingChanged) {
+            QAccessibleEvent changed(m_steps, QAccessible::NameChanged);
+            changed.setChild(row);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
     QFont font = item->font();
     font.setBold(state == StepState::Running);
     item->setFont(font);
@@ -397,11 +423,13 @@ void UpdatePage::updateFinishedWith(const app::UpdateOutcome &outcome)
         m_another->setVisible(outcome.updated());
         // Enter closes; another write needs its own click.
         m_close->setDefault(true);
-        m_close->setFocus();
         if (outcome.updated()) {
             m_result->setText(app::outcomeLines(outcome, textLookup()).join(u'\n'));
             m_result->show();
         }
+        // A screen reader says the result with the button the focus lands on.
+        m_close->setAccessibleDescription(outcome.updated() ? m_result->text() : QString());
+        m_close->setFocus();
     }
     // Success is shown in the step list; everything else asks to be read.
     if (!outcome.updated() || !m_dialog)

@@ -122,7 +122,10 @@ QHBoxLayout *makeUnitLine(const QString &captionName, QLineEdit *edit, const QSt
     before->setBuddy(edit);
     row->addWidget(before);
     row->addWidget(edit);
-    row->addWidget(makeLabel(unitName, parent));
+    QLabel *unit = makeLabel(unitName, parent);
+    row->addWidget(unit);
+    // "For longer than" is read with its unit.
+    setDescriptionSource(edit, unit);
     row->addStretch(1);
     return row;
 }

@@ -151,8 +151,10 @@ SmsTableEditor::SmsTableEditor(TableId id, QWidget *parent) : QWidget(parent), m
     connect(duplicate, &QShortcut::activated, this, &SmsTableEditor::duplicateFocusedRow);
     connect(m_delete, &QPushButton::clicked, this, &SmsTableEditor::deleteFocusedRow);
     connect(m_clear, &QPushButton::clicked, this, [this] {
-        if (m_model)
-            m_model->clearCells();
+        if (!m_model)
+            return;
+        m_model->clearCells();
+        announce(m_model->texts().messageText(u"Acc_Table_Cleared"));
     });
 }
 
@@ -227,7 +229,9 @@ void SmsTableEditor::deleteFocusedRow()
         return;
     // Only the row of the focused cell goes, whatever else is selected; a grid
     // without a current cell has its first row focused.
-    m_model->deleteRow(focusedRow());
+    const int row = focusedRow();
+    m_model->deleteRow(row);
+    announce(m_model->texts().messageText(u"Acc_Row_Deleted").arg(row + 1));
 }
 
 void SmsTableEditor::captionCsvActions()

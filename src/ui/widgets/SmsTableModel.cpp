@@ -71,6 +71,10 @@ QVariant SmsTableModel::data(const QModelIndex &index, int role) const
         if (cellRefusal(index.row(), index.column()).refused())
             return theme::kRefusedCell;
         return {};
+    case kCellNameRole:
+        return m_texts.messageText(u"Acc_Cell_Name")
+            .arg(headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString().simplified())
+            .arg(index.row() + 1);
     case Qt::AccessibleTextRole: {
         // A screen reader says a word for an empty cell, not nothing.
         const QString &text = m_table.row(index.row())[index.column()];

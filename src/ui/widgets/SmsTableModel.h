@@ -47,6 +47,9 @@ public:
     SmsTableModel(config::SmsTable &table, TableId id, const lang::LanguageTexts &texts,
                   QObject *parent = nullptr);
 
+    // A cell's name for a screen reader: "Phone number, row 3".
+    static constexpr int kCellNameRole = Qt::UserRole + 20;
+
     TableId id() const { return m_id; }
     const lang::LanguageTexts &texts() const { return m_texts; }
 

@@ -1,5 +1,6 @@
 #include "SmsTableView.h"
 
+#include "ui/widgets/SmsTableModel.h"
 #include "ui/widgets/Theme.h"
 
 #include <QApplication>
@@ -154,6 +155,15 @@ void SmsTableView::finishEditing()
         commitData(editor);
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+bool SmsTableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    if (QWidget *editor = indexWidget(index); editor && model())
+        editor->setAccessibleName(model()->data(index, SmsTableModel::kCellNameRole).toString());
+    return true;
 }
 
 void SmsTableView::editCell(const QModelIndex &index)

@@ -19,6 +19,7 @@ public:
     void finishEditing();
     // Makes a cell the current one and opens its editor with the focus in it.
     void editCell(const QModelIndex &index);
+    using QTableView::edit;
 
 protected:
     bool event(QEvent *event) override;
@@ -27,6 +28,8 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // An opened cell editor is named by its column and row for a screen reader.
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     // The cell after (or before) the current one in reading order; invalid

@@ -51,9 +51,11 @@ ProfileCellDelegate::ProfileCellDelegate(const lang::LanguageTexts &texts, QObje
 
 QString ProfileCellDelegate::caption(int number) const
 {
-    if (number < 0 || number >= int(std::size(kProfileKeys)))
+    if (number < 0 || number >= kProfileNumbers)
         return QString::number(number);
-    return QStringLiteral("%1 - %2").arg(number).arg(m_texts.messageText(kProfileKeys[number]));
+    // 7 to 9 are allowed in the file but select no profile of the configuration.
+    const QStringView key = number < int(std::size(kProfileKeys)) ? kProfileKeys[number] : u"Profile_None";
+    return QStringLiteral("%1 - %2").arg(number).arg(m_texts.messageText(key));
 }
 
 QString ProfileCellDelegate::displayText(const QVariant &value, const QLocale &locale) const

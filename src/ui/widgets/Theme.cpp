@@ -1,14 +1,18 @@
 #include "Theme.h"
 
+#include "pdf/SheetFonts.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEnterEvent>
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace ui {
 
@@ -17,7 +21,8 @@ QFont theme::baseFont(int pointSize, bool bold)
     static const QString family = QFontDatabase::hasFamily(QStringLiteral("Verdana"))
                                       ? QStringLiteral("Verdana")
                                       : QStringLiteral("DejaVu Sans");
-    QFont font(family, pointSize);
+    // Messages may hold symbols, emoji and other scripts.
+    QFont font = report::withFallbacks(QFont(family, pointSize), family);
     font.setBold(bold);
     return font;
 }
@@ -141,12 +146,32 @@ QString theme::refusedStyleSheet()
 namespace {
 // The tooltip a control had before it was marked.
 const char kOwnToolTip[] = "ownToolTip";
+const char kDescriptionSource[] = "descriptionSource";
+const char kAnnounced[] = "announcedText";
+const char kRefusal[] = "refusalReason";
+
+QString captionOf(const QObject *caption);
+
+// The description a control has when nothing is refused or announced.
+QString ownDescription(const QWidget *control)
+{
+    const QVariant source = control->property(kDescriptionSource);
+    return source.isValid() ? captionOf(source.value<QObject *>()).simplified() : QString();
+}
+
+void setDescription(QWidget *control, const QString &text)
+{
+    if (control->accessibleDescription() == text)
+        return;
+    control->setAccessibleDescription(text);
+    QAccessibleEvent changed(control, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+}
 } // namespace
 
 void setRefusalMark(QWidget *control, const QString &reason)
 {
     const bool marked = hasRefusalMark(control);
-    const QString description = control->accessibleDescription();
     if (!reason.isEmpty()) {
         if (!marked) {
             control->setProperty(kOwnToolTip, control->toolTip());
@@ -154,18 +179,40 @@ void setRefusalMark(QWidget *control, const QString &reason)
             control->setStyleSheet(theme::refusedStyleSheet());
         }
         control->setToolTip(plainToolTip(reason));
+        control->setProperty(kRefusal, reason);
         // A screen reader reads the reason with the field.
-        control->setAccessibleDescription(reason);
+        setDescription(control, reason);
     } else if (marked) {
         control->setProperty(theme::kRefusedProperty, false);
         control->setStyleSheet({});
         control->setToolTip(control->property(kOwnToolTip).toString());
-        control->setAccessibleDescription({});
+        setDescription(control, ownDescription(control));
     }
-    if (control->accessibleDescription() != description) {
-        QAccessibleEvent changed(control, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&changed);
-    }
+}
+
+void setDescriptionSource(QWidget *control, QWidget *caption)
+{
+    control->setProperty(kDescriptionSource, QVariant::fromValue(static_cast<QObject *>(caption)));
+}
+
+void announce(const QString &text)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || text.isEmpty())
+        return;
+    // Said again when the same words come twice in a row.
+    if (focused->accessibleDescription() == text)
+        setDescription(focused, {});
+    setDescription(focused, text);
+    focused->setProperty(kAnnounced, text);
+    QTimer::singleShot(4000, focused, [focused, text] {
+        if (focused->property(kAnnounced).toString() != text)
+            return;
+        focused->setProperty(kAnnounced, {});
+        if (focused->accessibleDescription() == text)
+            setDescription(focused, hasRefusalMark(focused) ? focused->property(kRefusal).toString()
+                                                            : ownDescription(focused));
+    });
 }
 
 bool hasRefusalMark(const QWidget *control)
@@ -244,6 +291,8 @@ void refreshHints(QWidget *root)
             }
             control->setAccessibleName(parts.join(QStringLiteral(", ")));
         }
+        if (control->property(kDescriptionSource).isValid() && !hasRefusalMark(control))
+            setDescription(control, ownDescription(control));
         const QVariant source = control->property(kHintSource);
         if (!source.isValid())
             continue;

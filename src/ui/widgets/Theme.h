@@ -85,6 +85,15 @@ void refreshHints(QWidget *root);
 // around it ("Input 1, Send SMS from 0 to 1"), joined in order; refreshHints()
 // composes it again after the language changed.
 void setNameSource(QWidget *control, const QList<QWidget *> &captions);
+// A field whose accessible description is a caption beside it (its unit:
+// "milliseconds", "V"), unless a refusal mark says why its value is refused.
+void setDescriptionSource(QWidget *control, QWidget *caption);
+
+// Says a short text through a screen reader: the focused control gets it as
+// its description for a few seconds (Qt has no announcement of its own on
+// every platform; a reader speaks a changed description of the control it is
+// on). Nothing happens without a focused control.
+void announce(const QString &text);
 
 // "New Configuration (Alt+1)": the text with the shortcut as this platform
 // writes it; the text alone without a shortcut.
