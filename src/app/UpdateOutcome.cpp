@@ -43,6 +43,7 @@ constexpr OutcomeRow kOutcomes[] = {
     {Status::WineCannotRun,        OutcomeTone::Error,   nullptr,                 nullptr},
     {Status::WineNotReady,         OutcomeTone::Error,   nullptr,                 nullptr},
     {Status::NoComName,            OutcomeTone::Error,   nullptr,                 nullptr},
+    {Status::NameNotPassable,      OutcomeTone::Error,   nullptr,                 nullptr},
 };
 // clang-format on
 

@@ -37,6 +37,7 @@ struct UpdateOutcome
         WineCannotRun,        // the wine found cannot run this kind of Windows program
         WineNotReady,         // wine could not be started or did not get ready in time
         NoComName,            // wine has no free COM name left for the port
+        NameNotPassable,      // a path the updater gets holds a character Windows cannot pass it
     };
     Status status = Status::Updated;
     QString key; // the message text to show

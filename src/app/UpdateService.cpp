@@ -348,10 +348,12 @@ void UpdateService::check()
     // arguments (never a joined text split again) is here.
     m_launch = planUpdaterLaunch(QFileInfo(updaterOf(m_request)).absoluteFilePath(), m_request.portName,
                                  actionPieces(m_request), {firmwareOf(m_request), imageFolderOf(m_request)});
-    if (!m_launch.ok())
-        return finish(
-            outcome(m_launch.errorKey == u"Error_Wine_Missing" ? Status::WineMissing : Status::WineCannotRun,
-                    m_launch.errorKey, m_launch.errorDetail));
+    if (!m_launch.ok()) {
+        const Status status = m_launch.errorKey == u"Error_Wine_Missing"   ? Status::WineMissing
+                              : m_launch.errorKey == u"Error_Updater_Ansi" ? Status::NameNotPassable
+                                                                           : Status::WineCannotRun;
+        return finish(outcome(status, m_launch.errorKey, m_launch.errorDetail));
+    }
     if (!m_launch.throughWine)
         m_commandLine = updaterCommandLine(m_request);
     nextStage();
@@ -566,8 +568,7 @@ void UpdateService::updaterEndedWith(const UpdaterResult &result)
     }
     // A port that went away under the updater: the cable, not the updater;
     // and a good end then says nothing about the device.
-    if (result.end != UpdaterResult::End::FailedToStart &&
-        !QFileInfo::exists(devlink::devicePath(m_request.portName))) {
+    if (result.end != UpdaterResult::End::FailedToStart && !devlink::portPresent(m_request.portName)) {
         o.status = Status::PortFailed;
         o.key = QStringLiteral("Error_Port_Lost");
         if (o.detail.isEmpty())
@@ -625,7 +626,7 @@ void UpdateService::readBackOpen()
     if (!announceAttempt(&UpdateService::readBackAttemptStarted, ++m_readAttempt, kReadBackAttempts))
         return;
     if (const auto error = m_link.openPort(m_request.portName)) {
-        const bool gone = !QFileInfo::exists(devlink::devicePath(m_request.portName));
+        const bool gone = !devlink::portPresent(m_request.portName);
         return readBackFailed(gone ? QStringLiteral("Error_Port_Lost")
                                    : devlink::openFailureKey(error->code()),
                               error->text().trimmed());

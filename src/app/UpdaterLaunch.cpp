@@ -6,6 +6,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace app {
 
 namespace {
@@ -69,6 +76,19 @@ ComLink comLinkFor(const QString &dosdevices, const QString &device)
     return {firstFree, path, true};
 }
 
+#ifdef Q_OS_WIN
+bool fitsAnsiCodePage(const QString &text)
+{
+    const std::wstring wide = text.toStdWString();
+    if (wide.empty())
+        return true;
+    BOOL lossy = FALSE;
+    const int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), int(wide.size()),
+                                          nullptr, 0, nullptr, &lossy);
+    return bytes > 0 && !lossy;
+}
+#endif
+
 QString quoted(const QString &argument)
 {
     return argument.contains(u' ') || argument.isEmpty() ? u'"' + argument + u'"' : argument;
@@ -130,7 +150,24 @@ UpdaterLaunch planUpdaterLaunch(const QString &updater, const QString &port, con
     }
 #endif
     launch.program = updater;
+#ifdef Q_OS_WIN
+    // The kit's updater is an ANSI program: Windows hands it its arguments
+    // in the system's code page, and a character the page lacks would reach
+    // it as "?", a path that does not exist. Such a name is refused before
+    // the device is touched.
+    QStringList native;
+    for (const QString &path : paths) {
+        native << QDir::toNativeSeparators(path);
+        if (!fitsAnsiCodePage(native.last())) {
+            launch.errorKey = QStringLiteral("Error_Updater_Ansi");
+            launch.errorDetail = native.last();
+            return launch;
+        }
+    }
+    launch.arguments << port << pieces << native;
+#else
     launch.arguments << port << pieces << paths;
+#endif
     return launch;
 }
 

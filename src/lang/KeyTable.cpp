@@ -676,6 +676,8 @@ constexpr KeyDef kKeys[] = {
     {u"Acc_Row_Deleted", u"Row %1 deleted.", Group::Messages_Errors, KeyKind::Message},
     {u"Acc_Undone", u"Undone", Group::Messages_Errors, KeyKind::Message},
     {u"Acc_Redone", u"Redone", Group::Messages_Errors, KeyKind::Message},
+    // Before the device is touched on Windows: a path the update program gets (the configuration's name) has a character the system's code page lacks.
+    {u"Error_Updater_Ansi", u"Error! The update program cannot receive this configuration's name: it holds a character Windows cannot pass to it. Save the configuration under a name of plain letters and digits, then update again. The device was not touched.", Group::Messages_Errors, KeyKind::Message},
     // clang-format on
 };
 

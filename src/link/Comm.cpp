@@ -21,6 +21,7 @@ constexpr int kInvalidHandle = EBADF;
 
 const QString kAlreadyOpen = QStringLiteral("Port already assigned (open)");
 
+#ifndef Q_OS_WIN
 // QSerialPort reports an enum, not the system's number; the device link's
 // texts carry a system code, so map each kind onto the usual errno value.
 int systemCode(QSerialPort::SerialPortError error)
@@ -42,6 +43,7 @@ int systemCode(QSerialPort::SerialPortError error)
         return EIO;
     }
 }
+#endif
 
 } // namespace
 
@@ -152,6 +154,7 @@ void CommPort::setEventChars(const CommEventChars &chars)
         applyLineSettings();
 }
 
+#ifndef Q_OS_WIN
 void CommPort::open()
 {
     if (isOpen())
@@ -365,5 +368,6 @@ void CommPort::waitForInput(int maxMs, const ReplyComplete &complete)
         }
     }
 }
+#endif
 
 } // namespace devlink

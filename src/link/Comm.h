@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QFlags>
-#include <QSerialPort>
 #include <QString>
+#ifndef Q_OS_WIN
+#include <QSerialPort>
+#endif
 #include <exception>
 #include <functional>
 
@@ -184,7 +186,14 @@ private:
     int m_writeBufSize = 2048;
     CommEvents m_monitorEvents = kAllCommEvents;
 
+#ifdef Q_OS_WIN
+    // The Win32 port itself (CommWin32.cpp): Qt's serial port module is not
+    // part of the Windows build.
+    void *m_handle = nullptr; // a HANDLE; null while closed
+    QByteArray m_received;    // read from the port and not yet taken
+#else
     QSerialPort m_port;
+#endif
 };
 
 } // namespace devlink

@@ -1,19 +1,59 @@
 #include "link/PortList.h"
 
 #include <QDir>
-#include <QSerialPortInfo>
+#include <QFileInfo>
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include <QSettings>
+#else
+#include <QSerialPortInfo>
+#endif
+
 namespace devlink {
+
+namespace {
+
+#ifdef Q_OS_WIN
+// What Windows knows of its serial ports: the registry's list, each COM name
+// with the driver's device ("\Device\USBSER000"), which tells a USB adapter.
+struct SystemPort
+{
+    QString name;
+    QString device;
+};
+
+QList<SystemPort> knownPorts()
+{
+    QList<SystemPort> ports;
+    const QSettings map(QStringLiteral("HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM"),
+                        QSettings::NativeFormat);
+    for (const QString &key : map.allKeys()) {
+        const QString name = map.value(key).toString().trimmed();
+        if (!name.isEmpty())
+            ports.append({name, QString(key).replace(u'/', u'\\')});
+    }
+    return ports;
+}
+#endif
+
+} // namespace
 
 QStringList listSerialPorts()
 {
     QStringList names;
+#ifdef Q_OS_WIN
+    for (const SystemPort &port : knownPorts()) {
+        if (!names.contains(port.name, Qt::CaseInsensitive))
+            names.append(port.name);
+    }
+#else
     const auto ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : ports) {
         if (!names.contains(info.portName()))
             names.append(info.portName());
     }
+#endif
 #ifdef Q_OS_LINUX
     // Virtual serial ports: /dev/tty* links to a pseudo-terminal, as made by
     // `trenov5x-devsim --link /dev/ttyV0` or socat, for demonstrations.
@@ -33,6 +73,21 @@ QStringList listSerialPorts()
 QList<PortInfo> systemPorts()
 {
     QList<PortInfo> ports;
+#ifdef Q_OS_WIN
+    const QList<SystemPort> known = knownPorts();
+    for (const QString &name : listSerialPorts()) {
+        PortInfo port{name};
+        for (const SystemPort &system : known) {
+            if (system.name.compare(name, Qt::CaseInsensitive) == 0) {
+                port.description = system.device.section(u'\\', -1);
+                port.usb = system.device.contains(QLatin1String("USB"), Qt::CaseInsensitive);
+            }
+        }
+        ports.append(port);
+    }
+    orderPorts(ports);
+    return ports;
+#else
     const auto known = QSerialPortInfo::availablePorts();
     for (const QString &name : listSerialPorts()) {
         PortInfo port{name};
@@ -48,6 +103,7 @@ QList<PortInfo> systemPorts()
     }
     orderPorts(ports);
     return ports;
+#endif
 }
 
 void orderPorts(QList<PortInfo> &ports)
@@ -149,6 +205,16 @@ PortList fillPortList(const QStringList &ports, const QString &lastPortName)
             list.current = int(at);
     }
     return list;
+}
+
+bool portPresent(const QString &portName)
+{
+#ifdef Q_OS_WIN
+    return listSerialPorts().contains(QString(portName).remove(QLatin1String("\\\\.\\")),
+                                      Qt::CaseInsensitive);
+#else
+    return QFileInfo::exists(devicePath(portName));
+#endif
 }
 
 QString devicePath(const QString &portName)

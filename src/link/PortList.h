@@ -55,5 +55,7 @@ PortList fillPortList(const QStringList &ports, const QString &lastPortName);
 // ("/dev/pts/3") is taken as it is, so scripts and tests can name a port the
 // list does not show.
 QString devicePath(const QString &portName);
+// Whether the port is still there (a USB adapter can be pulled).
+bool portPresent(const QString &portName);
 
 } // namespace devlink

@@ -143,9 +143,10 @@ void TestLanguageTexts::keyTable_holdsEveryKeyOnce()
     // large for its file or for the device image, a CSV field or header the
     // table cannot take, a text the sheet cuts and a history entry the log has
     // no line for, 14 for the update program's exit, profiles 7 to 9 and what a
-    // screen reader says of cells, update steps, table buttons and undo.
+    // screen reader says of cells, update steps, table buttons and undo, 1 for a
+    // name Windows cannot pass to the update program.
     QCOMPARE(messages,
-             74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 8 + 1 + 13 + 2 + 1 + 8 + 2 + 1 + 26 + 2 + 7 + 14);
+             74 + 9 + 2 + 7 + 3 + 3 + 1 + 3 + 30 + 9 + 28 + 43 + 8 + 1 + 13 + 2 + 1 + 8 + 2 + 1 + 26 + 2 + 7 + 14 + 1);
     QCOMPARE(messagesOutside, 8);
     QCOMPARE(lang::keyIndex(u"No_Such_Key"), -1);
     QCOMPARE(lang::builtinText(u"Error_No_Answer"), QStringLiteral("Error! No Answer from Device."));

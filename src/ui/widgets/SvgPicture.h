@@ -4,8 +4,6 @@
 
 #include "ui/widgets/Theme.h"
 
-#include <QSvgRenderer>
-
 namespace ui {
 
 class SvgPicture : public ClickLabel
@@ -23,7 +21,8 @@ private:
     QString m_resource;
     // Shared by every picture of the same resource: the window shows the
     // same flags and markers many times, and each is parsed once.
-    QSvgRenderer *m_renderer = nullptr;
+    struct Drawing;
+    const Drawing *m_drawing = nullptr;
 };
 
 } // namespace ui
