@@ -17,6 +17,11 @@ function(trenov5x_area_tests)
   foreach(test ${tests})
     get_filename_component(stem ${test} NAME_WE)
     set(target ${area}_${stem})
+    # Under wine: the tests of the core that need no pseudo-terminal, no
+    # Linux program and no window.
+    if(WIN32 AND NOT target IN_LIST TRENOV5X_WINDOWS_TESTS)
+      continue()
+    endif()
     add_executable(${target} ${test} ${helpers})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
     target_link_libraries(${target} PRIVATE Qt6::Test ${ARGN})

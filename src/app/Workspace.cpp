@@ -52,6 +52,13 @@ Workspace Workspace::choose(const QString &programFolder, const QString &explici
 
 QString Workspace::userDataFolder()
 {
+#ifdef Q_OS_WIN
+    // The roaming profile: an installer's configurations follow them from
+    // one company laptop to the next.
+    const QString roaming = qEnvironmentVariable("APPDATA");
+    if (!roaming.isEmpty() && !QDir::isRelativePath(roaming))
+        return asFolder(QDir::fromNativeSeparators(roaming) + QStringLiteral("/trenov5x"));
+#endif
     // GenericDataLocation follows $XDG_DATA_HOME, else ~/.local/share. The
     // XDG rules say a relative XDG_DATA_HOME is invalid and to be ignored:
     // taken, the workspace would depend on the folder the program was

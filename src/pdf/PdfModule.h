@@ -20,7 +20,11 @@ struct PdfModule
 
 // Raised whenever PdfModule changes, so that a stale module is refused.
 constexpr int kPdfModuleAbi = 1;
+#ifdef _WIN32
+constexpr char kPdfModuleFile[] = "trenov5x-pdf.dll";
+#else
 constexpr char kPdfModuleFile[] = "trenov5x-pdf.so";
+#endif
 constexpr char kPdfModuleEntry[] = "trenov5x_pdf_module";
 using PdfModuleEntry = const PdfModule *(*)();
 

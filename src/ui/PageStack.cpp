@@ -108,6 +108,8 @@ void PageStack::show(PageId id)
         return;
     }
     setCurrentWidget(shown);
+    // A reader says the page's title, not "layered pane".
+    setAccessibleName(shown->accessibleName());
     shown->pageShown();
     emit pageShown(id);
 }
@@ -150,6 +152,10 @@ void PageStack::configurationShown()
     for (const auto &[id, page] : m_pages)
         page->configurationShown();
     updateStartPanel();
+    // A new, loaded or opened configuration: a reader says its name where
+    // the keyboard is (the OK of the New page, say).
+    if (!m_context.session().configurationName().isEmpty())
+        announce(m_context.session().title());
 }
 
 void PageStack::recordRestored()

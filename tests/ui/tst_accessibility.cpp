@@ -150,6 +150,11 @@ private slots:
         QCOMPARE(w.currentPage(), PageId::Phone);
         QCOMPARE(QAccessible::queryAccessibleInterface(w.page(PageId::Phone))->text(QAccessible::Name),
                  child<QLabel>(&w, "TntL_Title_PhoneSet")->text());
+        // The stack of pages is named by the page it shows.
+        w.showPage(PageId::Phone);
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.page(PageId::Phone)->parentWidget())
+                     ->text(QAccessible::Name),
+                 child<QLabel>(&w, "TntL_Title_PhoneSet")->text());
     }
 
     // The two tables of an input page are told apart by their names, and a
@@ -178,6 +183,8 @@ private slots:
         QVERIFY(!name("Grid_Pro_Week").isEmpty());
         QVERIFY(!name("Grid_Pro_Day1").isEmpty());
         QVERIFY(name("Grid_Pro_Day1") != name("Grid_Pro_Day2"));
+        // The port list by what it is, not by the port it shows.
+        QCOMPARE(name("CB_COMPort_List"), child<QLabel>(&w, "TntL_SubTitle_ComPort")->text());
         // An empty cell says a word.
         auto *view = child<QTableView>(&w, "SG_SMS_DI1_F1T0");
         QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);

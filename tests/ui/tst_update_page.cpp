@@ -84,7 +84,7 @@ struct Fixture
         if (auto *list =
                 dialog() ? dialog()->findChild<QListWidget *>(QStringLiteral("UpdateSteps")) : nullptr)
             for (int i = 0; i < list->count(); ++i) {
-                if (!list->item(i)->isHidden())
+                if (list->item(i)->sizeHint().height() != 0) // a row of a stage not used has none
                     rows << list->item(i)->text();
             }
         return rows;

@@ -4,6 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <iterator>
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 #include <QStringList>
 
 namespace cli {
@@ -18,7 +26,15 @@ LoadedPdfModule &loaded()
 
 QString programFolder(const char *argv0)
 {
+#ifdef Q_OS_WIN
+    wchar_t path[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, path, DWORD(std::size(path)));
+    const QString self = length > 0 && length < std::size(path)
+                             ? QDir::fromNativeSeparators(QString::fromWCharArray(path, length))
+                             : QString();
+#else
     const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+#endif
     if (!self.isEmpty())
         return QFileInfo(self).absolutePath();
     return QFileInfo(QFile::decodeName(argv0)).absolutePath();

@@ -36,6 +36,25 @@ int rowOf(app::UpdateStage stage)
     return app::stageListRow(stage, kFirstStageRow);
 }
 
+// A row of a stage this update has no use for (preparing wine) is not
+// hidden but drawn with no height: Qt's list tells a screen reader the
+// focused row by its place among the shown rows and names it by its place
+// among all, so a hidden row before the running one makes the reader say
+// the row above.
+constexpr int kShownRole = Qt::UserRole + 2;
+
+void showRow(QListWidgetItem *item, bool shown)
+{
+    item->setData(kShownRole, shown);
+    item->setSizeHint(shown ? QSize() : QSize(0, 0));
+    item->setFlags(shown ? Qt::ItemIsEnabled : Qt::NoItemFlags);
+}
+
+bool isShown(const QListWidgetItem *item)
+{
+    return item->data(kShownRole).toBool();
+}
+
 struct StepRow
 {
     QString key;
@@ -79,8 +98,11 @@ UpdatePage::UpdatePage(PageContext &context, std::function<bool()> save, QWidget
     : Page(PageId::Update, context, parent), m_save(std::move(save))
 {
     QVBoxLayout *content = buildFrame(QStringLiteral("P_UpDate"), QStringLiteral("TntL_Title_UpdateDevice"));
-    content->addWidget(makeSubTitle(QStringLiteral("TntL_SubTitle_ComPort"), this).bar);
+    const SubTitle portTitle = makeSubTitle(QStringLiteral("TntL_SubTitle_ComPort"), this);
+    content->addWidget(portTitle.bar);
     m_ports = new PortComboBox(QStringLiteral("CB_COMPort_List"), context.link(), this);
+    // Read as "Select COM Port", not by the port it shows.
+    setNameSource(m_ports, {portTitle.bar->findChild<QLabel *>(QStringLiteral("TntL_SubTitle_ComPort"))});
     content->addWidget(m_ports, 0, Qt::AlignLeft);
 
     // Port and boot controls that this layout keeps hidden; they still get their texts.
@@ -269,7 +291,7 @@ void UpdatePage::resetSteps()
 {
     const QList<StepRow> rows = stepRows();
     for (int row = 0; row < m_steps->count(); ++row) {
-        m_steps->item(row)->setHidden(!rows.value(row).shownAtStart);
+        showRow(m_steps->item(row), rows.value(row).shownAtStart);
         setStep(row, StepState::Waiting);
     }
     fitStepList();
@@ -325,7 +347,7 @@ void UpdatePage::setStep(int row, StepState state)
             QStringLiteral(", ") + texts.messageText(u"Mes_Update_Attempt").arg(m_attempt).arg(m_attempts);
     const bool sayingChanged = item->data(Qt::AccessibleTextRole).toString() != saying;
     item->setData(Qt::AccessibleTextRole, saying);
-    if (state == StepState::Running && !item->isHidden()) {
+    if (state == StepState::Running && isShown(item)) {
         if (m_steps->currentRow() != row) {
             m_steps->setCurrentRow(row); // a reader on the list moves to it
         } else if (sayingChanged) {
@@ -349,7 +371,7 @@ void UpdatePage::fitStepList()
 {
     int shown = 0;
     for (int row = 0; row < m_steps->count(); ++row)
-        shown += m_steps->item(row)->isHidden() ? 0 : 1;
+        shown += isShown(m_steps->item(row)) ? 1 : 0;
     m_steps->setFixedHeight(m_steps->sizeHintForRow(0) * shown + 2 * m_steps->frameWidth() + 4);
 }
 
@@ -386,8 +408,8 @@ void UpdatePage::stageStarted(app::UpdateStage stage)
         m_details->appendPlainText(m_service->commandLine());
     if (m_steps) {
         const int current = rowOf(stage);
-        if (QListWidgetItem *item = m_steps->item(current); item && item->isHidden()) {
-            item->setHidden(false);
+        if (QListWidgetItem *item = m_steps->item(current); item && !isShown(item)) {
+            showRow(item, true);
             fitStepList();
         }
         for (int row = 0; row < current; ++row) {

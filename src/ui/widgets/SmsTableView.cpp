@@ -161,8 +161,14 @@ bool SmsTableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *e
 {
     if (!QTableView::edit(index, trigger, event))
         return false;
-    if (QWidget *editor = indexWidget(index); editor && model())
-        editor->setAccessibleName(model()->data(index, SmsTableModel::kCellNameRole).toString());
+    if (QWidget *editor = indexWidget(index); editor && model()) {
+        const QString name = model()->data(index, SmsTableModel::kCellNameRole).toString();
+        editor->setAccessibleName(name);
+        // Orca says nothing when the focus moves into a cell's editor: the
+        // cell is said as an announcement.
+        if (editor->hasFocus())
+            announce(name);
+    }
     return true;
 }
 

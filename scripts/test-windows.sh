@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Tests the Windows build under wine (64-bit), after scripts/package-windows.sh:
+#   1. the core's tests, cross-built, run through CTest with wine as emulator;
+#   2. trenov5x-cli.exe of the portable zip builds the same bank.bin, byte for
+#      byte, as the Linux build, and check gives the same verdicts;
+#   3. the window starts under wine and Xvfb with a configuration (screenshot
+#      in docs/screenshots/windows_wine.png);
+#   4. a whole update through wine: the simulated modem on a pseudo-terminal
+#      behind a COM name of the wine prefix, trenov5x-cli.exe update with a
+#      MinGW-built updater that records its command line;
+#   5. the installer installs silently, the installed program starts, and the
+#      uninstaller removes the program and keeps the workspace.
+# Needs the Linux build too (scripts/build.sh) for the reference images and the
+# simulated modem. Uses its own wine prefix (TRENOV5X_WINEPREFIX, default
+# ~/.cache/trenov5x/wine-tests).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+here=$PWD
+BUILD_DIR=${BUILD_DIR:-build-windows} bash scripts/package-windows.sh
+scripts/build.sh >/dev/null
+qt=${TRENOV5X_WINDOWS_QT:-$HOME/.cache/trenov5x/qt-6.4.2-mingw64}
+build=${BUILD_DIR:-build-windows}
+version=$(sed -n 's/^project(trenov5x VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+step() { echo "== $*"; }
+winpath() { local p; p=$(readlink -f "$1"); echo "Z:${p//\//\\}"; }
+
+export WINEPREFIX=${TRENOV5X_WINEPREFIX:-$HOME/.cache/trenov5x/wine-tests}
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+mingw_gcc=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+export WINEPATH="$(winpath "$qt/bin");$(winpath "$mingw_gcc");$(winpath /usr/x86_64-w64-mingw32/lib)"
+[ -d "$WINEPREFIX/drive_c" ] || wine64 wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+
+step "1. the core's tests under wine"
+(cd "$build" && ctest --output-on-failure --timeout 600) || fail "a core test under wine"
+
+step "2. the portable zip: the same images and verdicts as on Linux"
+unzip -q "dist/trenov5x-$version-windows-x64.zip" -d "$work"
+portable=$work/trenov5x-$version-windows-x64
+unset WINEPATH # the folder must hold everything it loads
+for fixture in tests/data/image/rich tests/data/report/Plant_North docs/examples; do
+  name=$(basename "$fixture")
+  mkdir -p "$work/in/$name" && cp "$fixture/Configuration.xml" "$work/in/$name/"
+  build/bin/trenov5x-cli build "$work/in/$name" --output "$work/$name.linux.bin" >/dev/null 2>&1 ||
+    fail "the Linux build of $fixture"
+  wine64 "$portable/trenov5x-cli.exe" build "$(winpath "$work/in/$name")" \
+    --output "$(winpath "$work")\\$name.windows.bin" >/dev/null 2>&1 || fail "the Windows build of $fixture"
+  cmp "$work/$name.linux.bin" "$work/$name.windows.bin" || fail "$fixture: the images differ"
+  linux=$(build/bin/trenov5x-cli check "$work/in/$name" 2>&1 | sed "s|$work/in/||g")
+  windows=$(wine64 "$portable/trenov5x-cli.exe" check "$(winpath "$work/in/$name")" 2>&1 | tr -d '\r' |
+    sed 's|Z:\\.*\\in\\||g; s|\\|/|g')
+  [ "$linux" = "$windows" ] || fail "$fixture: check says '$windows' under wine, '$linux' on Linux"
+done
+wine64 "$portable/trenov5x-cli.exe" report "$(winpath "$work/in/rich")" --pdf "$(winpath "$work")\\rich.pdf" \
+  >/dev/null 2>&1 || fail "report --pdf under wine"
+pdftotext "$work/rich.pdf" - | grep -q . || fail "the PDF sheet made under wine holds no text"
+
+step "3. the window under wine and Xvfb"
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x860x24 >/dev/null 2>&1 &
+xvfb_pid=$!
+sleep 1
+mkdir -p "$portable/Projects/Pump_Station" && cp docs/examples/Configuration.xml "$portable/Projects/Pump_Station/"
+DISPLAY=$display wine64 "$portable/trenov5x.exe" --check-start >/dev/null 2>&1 || fail "the window did not start under wine"
+DISPLAY=$display wine64 "$portable/trenov5x.exe" >/dev/null 2>&1 &
+sleep 12
+DISPLAY=$display import -window root docs/screenshots/windows_wine.png
+[ -d "$portable/Setting" ] || fail "the portable folder is not its own workspace"
+wine64 taskkill /f /im trenov5x.exe >/dev/null 2>&1 || true
+wineserver -w
+
+step "4. a whole update through wine"
+updater_dir=$work/kit
+mkdir -p "$updater_dir/Master"
+x86_64-w64-mingw32-gcc -O2 -o "$updater_dir/USB_SW58193_Update.exe" tests/link/wine/fake_updater.c
+echo firmware >"$updater_dir/Master/Sim58193.sim"
+build/bin/trenov5x-devsim --link "$work/modem" --boot-after 1 >"$work/devsim.log" 2>&1 &
+sim_pid=$!
+for _ in $(seq 50); do [ -e "$work/modem" ] && break; sleep 0.1; done
+com=com37
+rm -f "$WINEPREFIX/dosdevices/$com"
+ln -s "$(readlink -f "$work/modem")" "$WINEPREFIX/dosdevices/$com"
+mkdir -p "$work/ws/Projects/Pump_Station" && cp docs/examples/Configuration.xml "$work/ws/Projects/Pump_Station/"
+wine64 "$portable/trenov5x-cli.exe" update --port COM37 --configuration --workspace "$(winpath "$work/ws")" \
+  --updater "$(winpath "$updater_dir")\\USB_SW58193_Update.exe" Pump_Station >"$work/update.out" 2>&1 ||
+  { cat "$work/update.out"; fail "the update through wine"; }
+args=$(tr -d '\r' <"$updater_dir/args.txt")
+expected="COM37
+NO
+NO
+PW
+PR
+$(winpath "$updater_dir")\\Master\\Sim58193.sim
+$(winpath "$work/ws")\\Projects\\Pump_Station\\bin\\
+open COM37: ok"
+[ "$args" = "$expected" ] || { echo "$args"; fail "the updater's command line"; }
+ls "$work/ws/Projects/Pump_Station/History/"*/bank.bin >/dev/null 2>&1 || fail "no history entry of the update"
+
+step "5. the installer"
+wine64 "dist/trenov5x-$version-setup.exe" /S /CurrentUser
+wineserver -w
+local_appdata=$(wine64 cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
+installed=$(wine64 winepath -u "$local_appdata\\Programs\\trenov5x" 2>/dev/null | tr -d '\r')
+[ -f "$installed/trenov5x.exe" ] || fail "nothing installed in $installed"
+[ "$(wine64 "$installed/trenov5x-cli.exe" --version 2>/dev/null | tr -d '\r')" = "trenov5x-cli $version" ] ||
+  fail "the installed trenov5x-cli does not start"
+DISPLAY=$display wine64 "$installed/trenov5x.exe" --check-start >/dev/null 2>&1 || fail "the installed window did not start"
+appdata=$(wine64 winepath -u "$(wine64 cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')\\trenov5x" | tr -d '\r')
+mkdir -p "$appdata/Projects/Kept" && cp docs/examples/Configuration.xml "$appdata/Projects/Kept/"
+wine64 "$installed/uninstall.exe" /S /CurrentUser
+wineserver -w
+for _ in $(seq 50); do [ -e "$installed/trenov5x.exe" ] || break; sleep 0.2; done
+[ ! -e "$installed/trenov5x.exe" ] || fail "the uninstaller left the program"
+[ -f "$appdata/Projects/Kept/Configuration.xml" ] || fail "the uninstaller removed the workspace"
+echo "All Windows tests passed."
