@@ -513,6 +513,13 @@ void SlotGrid::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void SlotGrid::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // A reader says the half hour the keyboard is on, not only the grid.
+    notifySlot(m_focus, true);
+}
+
 void SlotGrid::focusOutEvent(QFocusEvent *event)
 {
     if (!m_mouseStroke)
