@@ -5,6 +5,8 @@
 #   scripts/deps.sh --fuzz   also clang and its libFuzzer runtime
 #   scripts/deps.sh --windows also MinGW with POSIX threads, Ninja and NSIS
 #                            (the Windows build, scripts/windows-qt.sh)
+#   scripts/deps.sh --orca   also Orca, xdotool and a small window manager
+#                            (scripts/orca-job.sh)
 # Packaging and its checks (scripts/package.sh, scripts/package-check.sh) need
 # dpkg-dev, lintian, desktop-file-utils, appstream, patchelf and xz-utils; the
 # tests of the kit's Windows updater run MinGW-built 64-bit and 32-bit programs
@@ -18,7 +20,8 @@ packages=(g++ cmake make pkg-config qt6-base-dev qt6-serialport-dev qt6-svg-dev 
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
   --windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix ninja-build nsis
-                        debian-archive-keyring xz-utils) ;;
+                        debian-archive-keyring xz-utils librsvg2-bin zip) ;;
+  --orca) packages+=(orca xdotool jwm) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

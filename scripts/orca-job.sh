@@ -15,6 +15,7 @@
 # workspace of the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/deps.sh --orca
 for tool in orca Xvfb xdotool jwm dbus-run-session /usr/libexec/at-spi-bus-launcher; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
 done

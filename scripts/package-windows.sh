@@ -15,12 +15,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 here=$PWD
+bash scripts/deps.sh --windows
 bash scripts/windows-qt.sh
 qt=${TRENOV5X_WINDOWS_QT:-$HOME/.cache/trenov5x/qt-6.4.2-mingw64}
 build=${BUILD_DIR:-build-windows}
-command -v rsvg-convert >/dev/null && command -v convert >/dev/null && command -v zip >/dev/null || {
-  apt-get install -y -qq --no-install-recommends librsvg2-bin imagemagick zip >/dev/null
-}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \

@@ -5,7 +5,7 @@ namespace report {
 namespace {
 
 const char kStyle[] = R"(
-body { font-family: "DejaVu Sans", Arial, Helvetica, sans-serif; font-size: 10pt; color: #111; margin: 1.5em;
+body { font-family: "DejaVu Sans", Arial, Helvetica, Symbola, "Droid Sans Fallback", NanumGothic, sans-serif; font-size: 10pt; color: #111; margin: 1.5em;
        font-variant-ligatures: none; }
 h1 { font-size: 17pt; color: #015cad; margin: 0 0 0.4em 0; }
 h2 { font-size: 13pt; color: #fff; background: #015cad; padding: 3px 6px; margin: 1.2em 0 0.4em 0; }

@@ -9,12 +9,33 @@
 #include "ui/widgets/Theme.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace ui {
+
+namespace {
+
+// A reader hears a cell when the current cell changes while its view has the
+// focus; a refusal that leads to the cell already current says it here.
+void sayCurrentCell(QAbstractItemView *view, const QModelIndex &cell)
+{
+    if (!view->hasFocus())
+        return;
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+    QAccessibleInterface *item = cells ? cells->cellAt(cell.row(), cell.column()) : nullptr;
+    if (!item)
+        return;
+    QAccessibleEvent event(view, QAccessible::Focus);
+    event.setChild(table->indexOfChild(item));
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
 
 PageStack::PageStack(PageContext &context, QWidget *parent) : QStackedWidget(parent), m_context(context)
 {
@@ -189,8 +210,11 @@ void PageStack::reveal(const Reveal &target)
     auto *view = qobject_cast<QAbstractItemView *>(control);
     if (view && view->model() && target.row >= 0 && target.row < view->model()->rowCount()) {
         const QModelIndex cell = view->model()->index(target.row, target.column);
+        const bool alreadyCurrent = view->currentIndex() == cell;
         view->setCurrentIndex(cell);
         view->scrollTo(cell);
+        if (alreadyCurrent)
+            sayCurrentCell(view, cell);
     }
     if (!target.saying.isEmpty())
         announce(m_context.texts().messageText(target.saying));

@@ -644,8 +644,8 @@ private slots:
         QCOMPARE(o.status, app::UpdateOutcome::Status::UpdaterFailed);
         QCOMPARE(o.key, QStringLiteral("Error_Wine_Failed"));
         QCOMPARE(o.exitCode, 0);
-        QVERIFY2(o.detail.startsWith(QStringLiteral("Exit code 0\n0104:err:module:import_dll")),
-                 qPrintable(o.detail));
+        QCOMPARE(o.detailKey, QStringLiteral("Upd_Exit_Code"));
+        QVERIFY2(o.detail.startsWith(QStringLiteral("0104:err:module:import_dll")), qPrintable(o.detail));
         QVERIFY(o.detail.contains(QLatin1String("Importing dlls")));
     }
 

@@ -134,6 +134,20 @@ int pdfPageCount(const QByteArray &pdf)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+bool pdfToolsRun()
+{
+#ifdef Q_OS_WIN
+    static const bool runs = [] {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-v")});
+        return p.waitForFinished(10000);
+    }();
+    return runs;
+#else
+    return true;
+#endif
+}
+
 QString squeezed(const QString &text)
 {
     QString out;

@@ -24,7 +24,17 @@ QStringList htmlTexts(const QByteArray &html);
 // What pdftotext reads, in drawing order; page 0 means every page.
 QString pdfText(const QByteArray &pdf, int page = 0);
 int pdfPageCount(const QByteArray &pdf);
+// Whether pdftotext and pdfinfo can be started: always on Linux (a missing
+// one is a fault there); under wine the Windows build cannot start them, and
+// scripts/test-windows.sh reads its sheets on Linux instead.
+bool pdfToolsRun();
 // A text without any white space, to compare texts that a page wraps.
 QString squeezed(const QString &text);
 
 } // namespace testsheet
+
+#define SKIP_UNLESS_PDF_TOOLS_RUN()                                                                  \
+    do {                                                                                             \
+        if (!testsheet::pdfToolsRun())                                                               \
+            QSKIP("pdftotext cannot be started here: the Windows build's sheets are read on Linux"); \
+    } while (false)

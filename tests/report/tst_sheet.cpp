@@ -242,6 +242,7 @@ private slots:
                               (length > report::kShownCharacters ? u' ' + note : QString());
         const QStringList htmlTexts = testsheet::htmlTexts(report::renderHtml(sheet));
         QVERIFY(htmlTexts.contains(shown));
+        SKIP_UNLESS_PDF_TOOLS_RUN();
         const QByteArray pdf = report::renderPdf(sheet, report::Paper::A4);
         QVERIFY(pdf.startsWith("%PDF"));
         QVERIFY(squeezed(testsheet::pdfText(pdf)).contains(squeezed(shown)));
@@ -259,6 +260,7 @@ private slots:
 
     void pdfTextHoldsWhatTheHtmlHolds()
     {
+        SKIP_UNLESS_PDF_TOOLS_RUN();
         QFETCH(int, code);
         QFETCH(int, paper);
         const report::Report sheet = sheetOf(richConfiguration(), texts(code), true, code);
@@ -304,6 +306,7 @@ private slots:
 
     void pdfDrawsEveryCharacterOfAMessage()
     {
+        SKIP_UNLESS_PDF_TOOLS_RUN();
         QFETCH(int, code);
         const QStringList messages{
             QStringLiteral("Alarm \U0001F6A8 DI1"),
@@ -342,6 +345,7 @@ private slots:
 
     void longTableRepeatsItsHeaderOnEveryPage()
     {
+        SKIP_UNLESS_PDF_TOOLS_RUN();
         QFETCH(int, paper);
         config::Configuration c;
         c.setNewDefaults();
