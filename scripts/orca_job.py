@@ -214,14 +214,21 @@ def main():
     began = time.time()
     try:
         # The display.
-        rfd, wfd = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
-                                pass_fds=(wfd,), stdout=logs, stderr=subprocess.STDOUT)
+        number = next(n for n in range(60, 200)
+                      if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n))
+        display = ":%d" % number
+        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+                                stdout=logs, stderr=subprocess.STDOUT)
         procs.append(xvfb)
-        os.close(wfd)
-        display = ":" + os.read(rfd, 16).decode().strip()
-        os.close(rfd)
+        for _ in range(100):
+            if os.path.exists("/tmp/.X11-unix/X%d" % number):
+                break
+            time.sleep(0.1)
         env = dict(os.environ, DISPLAY=display, ORCA_JOB_LOG=os.path.join(out, "orca-debug.log"))
+        for _ in range(100):  # the server answers
+            if subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True).returncode == 0:
+                break
+            time.sleep(0.1)
         procs.append(start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], logs, env))
         procs.append(start(["jwm", "-f", os.path.join(out, "jwmrc")], logs, env))
         time.sleep(1.5)

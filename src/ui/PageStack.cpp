@@ -6,6 +6,7 @@
 #include "ui/ProjectCommands.h"
 #include "ui/WindowPages.h"
 #include "ui/pages/StartPanel.h"
+#include "ui/widgets/PageParts.h"
 #include "ui/widgets/Theme.h"
 
 #include <QAbstractItemView>
@@ -39,6 +40,7 @@ void sayCurrentCell(QAbstractItemView *view, const QModelIndex &cell)
 
 PageStack::PageStack(PageContext &context, QWidget *parent) : QStackedWidget(parent), m_context(context)
 {
+    installPageAccessibles();
     // No page: the start panel while no configuration is open, else empty.
     auto *none = new QWidget;
     auto *layout = new QVBoxLayout(none);

@@ -261,6 +261,12 @@ private slots:
         QTest::keyClick(clear, Qt::Key_Space);
         QCOMPARE(QAccessible::queryAccessibleInterface(clear)->text(QAccessible::Description),
                  w.texts().messageText(u"Acc_Table_Cleared"));
+        // Said at once by a notification that appears with the words.
+        auto *notification = w.findChild<QLabel *>(QStringLiteral("announcer"));
+        QVERIFY(notification && notification->isVisible());
+        QAccessibleInterface *said = QAccessible::queryAccessibleInterface(notification);
+        QCOMPARE(said->role(), QAccessible::Notification);
+        QCOMPARE(said->text(QAccessible::Name), w.texts().messageText(u"Acc_Table_Cleared"));
         // The words go again after a while: the button is no announcement.
         QTRY_VERIFY_WITH_TIMEOUT(clear->accessibleDescription().isEmpty(), 6000);
 

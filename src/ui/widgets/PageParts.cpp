@@ -58,6 +58,10 @@ QAccessibleInterface *pageAccessible(const QString &className, QObject *object)
         return new ClickPanelAccessible(static_cast<ClickPanel *>(object));
     if (className == QLatin1String("ui::TabStrip"))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::PageTabList);
+    // The sub-pages of a page are its tabs' business: the stack that holds
+    // them is a plain container, not a "layered pane" said without a name.
+    if (className == QLatin1String("QStackedWidget"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Client);
     return nullptr;
 }
 
@@ -130,13 +134,18 @@ QHBoxLayout *makeUnitLine(const QString &captionName, QLineEdit *edit, const QSt
     return row;
 }
 
-ClickPanel::ClickPanel(const QString &objectName, QWidget *parent) : QWidget(parent)
+void installPageAccessibles()
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(pageAccessible);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
+}
+
+ClickPanel::ClickPanel(const QString &objectName, QWidget *parent) : QWidget(parent)
+{
+    installPageAccessibles();
     setObjectName(objectName);
     setClickable(true);
 }

@@ -78,6 +78,10 @@ struct SubTitle
 SubTitle makeSubTitle(const QString &captionName, QWidget *parent, const QString &linkPanelName = {},
                       const QString &linkName = {});
 
+// How a reader sees tabs, links and the stacks of sub-pages; installed by the
+// first tab or link, and by a stack of pages made before any.
+void installPageAccessibles();
+
 enum class TabLook {
     Selected, // the sub-page shown: main colour, white bold caption, marker on its right
     Other,    // leads to another sub-page: sky blue, hand cursor, picture on its left

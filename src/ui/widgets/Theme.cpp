@@ -195,11 +195,55 @@ void setDescriptionSource(QWidget *control, QWidget *caption)
     control->setProperty(kDescriptionSource, QVariant::fromValue(static_cast<QObject *>(caption)));
 }
 
+namespace {
+
+const char kAnnouncerName[] = "announcer";
+
+// What a reader says at once: Qt 6.4 has no announcement event, and the
+// Linux bridge sends a changed name or description without its text, so a
+// reader cannot say the change. A notification that appears is said (Orca:
+// a notification showing), so the words are put into an invisible one.
+QAccessibleInterface *announcerAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QLabel") && object->objectName() == QLatin1String(kAnnouncerName))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+    return nullptr;
+}
+
+void notify(QWidget *window, const QString &text)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(announcerAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    auto *announcer = window->findChild<QLabel *>(QLatin1String(kAnnouncerName), Qt::FindDirectChildrenOnly);
+    if (!announcer) {
+        announcer = new QLabel(window);
+        announcer->setObjectName(QLatin1String(kAnnouncerName));
+        announcer->setFocusPolicy(Qt::NoFocus);
+        announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
+        announcer->setGeometry(0, 0, 1, 1);
+    }
+    announcer->hide();
+    announcer->setAccessibleName(text);
+    announcer->show();
+    QTimer::singleShot(4000, announcer, [announcer, text] {
+        if (announcer->accessibleName() == text)
+            announcer->hide();
+    });
+}
+
+} // namespace
+
 void announce(const QString &text)
 {
     QWidget *focused = QApplication::focusWidget();
     if (!focused || text.isEmpty())
         return;
+    notify(focused->window(), text);
+    // And the focused control's description, for a reader's "where am I".
+
     // Said again when the same words come twice in a row.
     if (focused->accessibleDescription() == text)
         setDescription(focused, {});
