@@ -23,7 +23,7 @@ build=${BUILD_DIR:-build-windows}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_CROSSCOMPILING_EMULATOR=wine64 -DTRENOV5X_BENCHMARKS=OFF >/dev/null
+  -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DTRENOV5X_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
 version=$(sed -n 's/^project(trenov5x VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -36,8 +36,8 @@ export WINEPREFIX=${TRENOV5X_WINEPREFIX:-$HOME/.cache/trenov5x/wine-tests}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 mingw_gcc=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 export WINEPATH="$(winpath "$qt/bin");$(winpath "$mingw_gcc");$(winpath /usr/x86_64-w64-mingw32/lib)"
-[ -d "$WINEPREFIX/drive_c" ] || wine64 wineboot -i >/dev/null 2>&1 || true
-wineserver -w
+[ -d "$WINEPREFIX/drive_c" ] || wine wineboot -i >/dev/null 2>&1 || true
+timeout 300 wineserver -w || fail "a wine program did not end within 5 minutes"
 
 step "1. the core's tests under wine"
 (cd "$build" && ctest --output-on-failure --timeout 600) || fail "a core test under wine"
@@ -49,33 +49,42 @@ unset WINEPATH # the folder must hold everything it loads
 for fixture in tests/data/image/rich tests/data/report/Plant_North docs/examples; do
   name=$(basename "$fixture")
   mkdir -p "$work/in/$name" && cp "$fixture/Configuration.xml" "$work/in/$name/"
-  build/bin/trenov5x-cli build "$work/in/$name" --output "$work/$name.linux.bin" >/dev/null 2>&1 ||
+  # --no-check: the rich fixture holds values the checks refuse, on purpose.
+  build/bin/trenov5x-cli build --no-check "$work/in/$name" --output "$work/$name.linux.bin" >/dev/null 2>&1 ||
     fail "the Linux build of $fixture"
-  wine64 "$portable/trenov5x-cli.exe" build "$(winpath "$work/in/$name")" \
+  wine "$portable/trenov5x-cli.exe" build --no-check "$(winpath "$work/in/$name")" \
     --output "$(winpath "$work")\\$name.windows.bin" >/dev/null 2>&1 || fail "the Windows build of $fixture"
   cmp "$work/$name.linux.bin" "$work/$name.windows.bin" || fail "$fixture: the images differ"
-  linux=$(build/bin/trenov5x-cli check "$work/in/$name" 2>&1 | sed "s|$work/in/||g")
-  windows=$(wine64 "$portable/trenov5x-cli.exe" check "$(winpath "$work/in/$name")" 2>&1 | tr -d '\r' |
-    sed 's|Z:\\.*\\in\\||g; s|\\|/|g')
+  linux=$( (build/bin/trenov5x-cli check "$work/in/$name" 2>&1; echo "exit $?") | sed "s|$work/in/||g")
+  windows=$( (wine "$portable/trenov5x-cli.exe" check "$(winpath "$work/in/$name")" 2>&1; echo "exit $?") |
+    tr -d '\r' | sed 's|Z:\\.*\\in\\||g; s|\\|/|g')
   [ "$linux" = "$windows" ] || fail "$fixture: check says '$windows' under wine, '$linux' on Linux"
 done
-wine64 "$portable/trenov5x-cli.exe" report "$(winpath "$work/in/rich")" --pdf "$(winpath "$work")\\rich.pdf" \
+# The sheet under wine, which has none of these fonts: the folder's own draw
+# an emoji, Chinese and Korean, and pdftotext gives them back.
+mkdir -p "$work/in/Symbols"
+sed 's/Pump station: door opened/Alarm 🚨 DI1 警报 한글/' docs/examples/Configuration.xml >"$work/in/Symbols/Configuration.xml"
+wine "$portable/trenov5x-cli.exe" report "$(winpath "$work/in/Symbols")" --pdf "$(winpath "$work")\\symbols.pdf" \
   >/dev/null 2>&1 || fail "report --pdf under wine"
-pdftotext "$work/rich.pdf" - | grep -q . || fail "the PDF sheet made under wine holds no text"
+pdftotext "$work/symbols.pdf" - | grep -q "Alarm 🚨 DI1 警报 한글" ||
+  fail "the sheet made under wine lost the emoji, the Chinese or the Korean"
 
 step "3. the window under wine and Xvfb"
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x860x24 >/dev/null 2>&1 &
 xvfb_pid=$!
 sleep 1
-mkdir -p "$portable/Projects/Pump_Station" && cp docs/examples/Configuration.xml "$portable/Projects/Pump_Station/"
-DISPLAY=$display wine64 "$portable/trenov5x.exe" --check-start >/dev/null 2>&1 || fail "the window did not start under wine"
-DISPLAY=$display wine64 "$portable/trenov5x.exe" >/dev/null 2>&1 &
+mkdir -p "$portable/Projects/Pump_Station" "$portable/Setting" && cp docs/examples/Configuration.xml "$portable/Projects/Pump_Station/"
+DISPLAY=$display timeout 120 wine "$portable/trenov5x.exe" --check-start >/dev/null 2>&1 || fail "the window did not start under wine"
+# Opened with the configuration, as after a day's work with it.
+printf '<General_Setting><Language>1</Language><Configuration>Pump_Station</Configuration></General_Setting>' \
+  >"$portable/Setting/setting.xml"
+DISPLAY=$display wine "$portable/trenov5x.exe" >/dev/null 2>&1 &
 sleep 12
 DISPLAY=$display import -window root docs/screenshots/windows_wine.png
 [ -d "$portable/Setting" ] || fail "the portable folder is not its own workspace"
-wine64 taskkill /f /im trenov5x.exe >/dev/null 2>&1 || true
-wineserver -w
+wine taskkill /f /im trenov5x.exe >/dev/null 2>&1 || true
+timeout 300 wineserver -w || fail "a wine program did not end within 5 minutes"
 
 step "4. a whole update through wine"
 updater_dir=$work/kit
@@ -89,7 +98,10 @@ com=com37
 rm -f "$WINEPREFIX/dosdevices/$com"
 ln -s "$(readlink -f "$work/modem")" "$WINEPREFIX/dosdevices/$com"
 mkdir -p "$work/ws/Projects/Pump_Station" && cp docs/examples/Configuration.xml "$work/ws/Projects/Pump_Station/"
-wine64 "$portable/trenov5x-cli.exe" update --port COM37 --configuration --workspace "$(winpath "$work/ws")" \
+# The kit's updater restarts the device: the simulated modem leaves its boot
+# loader once the updater has run, and the update reads it back.
+( for _ in $(seq 1200); do [ -f "$updater_dir/args.txt" ] && exec kill -USR2 "$sim_pid"; sleep 0.05; done ) &
+wine "$portable/trenov5x-cli.exe" update --port COM37 --configuration --workspace "$(winpath "$work/ws")" \
   --updater "$(winpath "$updater_dir")\\USB_SW58193_Update.exe" Pump_Station >"$work/update.out" 2>&1 ||
   { cat "$work/update.out"; fail "the update through wine"; }
 args=$(tr -d '\r' <"$updater_dir/args.txt")
@@ -102,21 +114,26 @@ $(winpath "$updater_dir")\\Master\\Sim58193.sim
 $(winpath "$work/ws")\\Projects\\Pump_Station\\bin\\
 open COM37: ok"
 [ "$args" = "$expected" ] || { echo "$args"; fail "the updater's command line"; }
-ls "$work/ws/Projects/Pump_Station/History/"*/bank.bin >/dev/null 2>&1 || fail "no history entry of the update"
+ls "$work/ws/Projects/Pump_Station/history/"*/bank.bin >/dev/null 2>&1 || fail "no history entry of the update"
+grep -q ",COM37,no,yes,.*,updated," "$work/ws/Projects/Pump_Station/history/log.csv" || fail "the history does not say updated on COM37"
 
 step "5. the installer"
-wine64 "dist/trenov5x-$version-setup.exe" /S /CurrentUser
-wineserver -w
-local_appdata=$(wine64 cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
-installed=$(wine64 winepath -u "$local_appdata\\Programs\\trenov5x" 2>/dev/null | tr -d '\r')
+timeout 300 wine "dist/trenov5x-$version-setup.exe" /S /CurrentUser || fail "the silent setup"
+timeout 300 wineserver -w || fail "a wine program did not end within 5 minutes"
+local_appdata=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
+installed=$(wine winepath -u "$local_appdata\\Programs\\trenov5x" 2>/dev/null | tr -d '\r')
 [ -f "$installed/trenov5x.exe" ] || fail "nothing installed in $installed"
-[ "$(wine64 "$installed/trenov5x-cli.exe" --version 2>/dev/null | tr -d '\r')" = "trenov5x-cli $version" ] ||
+[ "$(wine "$installed/trenov5x-cli.exe" --version 2>/dev/null | tr -d '\r')" = "trenov5x-cli $version" ] ||
   fail "the installed trenov5x-cli does not start"
-DISPLAY=$display wine64 "$installed/trenov5x.exe" --check-start >/dev/null 2>&1 || fail "the installed window did not start"
-appdata=$(wine64 winepath -u "$(wine64 cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')\\trenov5x" | tr -d '\r')
+DISPLAY=$display timeout 120 wine "$installed/trenov5x.exe" --check-start >"$work/installed-start.log" 2>&1 || {
+  DISPLAY=$display import -window root "$work/installed-start.png" 2>/dev/null && cp "$work/installed-start.png" /tmp/
+  cat "$work/installed-start.log"; fail "the installed window did not start"; }
+[ -f "$installed/installed.txt" ] && [ ! -e "$installed/Projects" ] && [ ! -e "$installed/Setting" ] ||
+  fail "the installed program made its workspace in its own folder"
+appdata=$(wine winepath -u "$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')\\trenov5x" | tr -d '\r')
 mkdir -p "$appdata/Projects/Kept" && cp docs/examples/Configuration.xml "$appdata/Projects/Kept/"
-wine64 "$installed/uninstall.exe" /S /CurrentUser
-wineserver -w
+timeout 300 wine "$installed/uninstall.exe" /S /CurrentUser || fail "the silent uninstaller"
+timeout 300 wineserver -w || fail "a wine program did not end within 5 minutes"
 for _ in $(seq 50); do [ -e "$installed/trenov5x.exe" ] || break; sleep 0.2; done
 [ ! -e "$installed/trenov5x.exe" ] || fail "the uninstaller left the program"
 [ -f "$appdata/Projects/Kept/Configuration.xml" ] || fail "the uninstaller removed the workspace"

@@ -8,6 +8,9 @@
 ; folder is not writable): the uninstaller removes the program and never the
 ; user's configurations.
 Unicode true
+; A 64-bit installer: the program is 64-bit, and it runs where only 64-bit
+; Windows programs run (wine64 without wine32).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define NAME "trenov5x"
@@ -59,6 +62,11 @@ FunctionEnd
 Section "trenov5x"
   SetOutPath "$INSTDIR"
   File /r "${SOURCE}\*.*"
+  ; The installer's mark: the program then keeps its workspace in
+  ; %APPDATA%\trenov5x, never in this folder, which the uninstaller removes.
+  FileOpen $0 "$INSTDIR\installed.txt" w
+  FileWrite $0 "Installed by trenov5x-${VERSION}-setup.exe: configurations are kept in %APPDATA%\trenov5x.$\r$\n"
+  FileClose $0
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortCut "$SMPROGRAMS\trenov5x.lnk" "$INSTDIR\trenov5x.exe" "" "$INSTDIR\trenov5x.ico"
   WriteRegStr SHCTX "${REGKEY}" "DisplayName" "trenov5x"
@@ -71,8 +79,8 @@ Section "trenov5x"
   WriteRegDWORD SHCTX "${REGKEY}" "NoRepair" 1
 SectionEnd
 
-; Only what the installer put there: a workspace a user made in the program
-; folder (a writable one), and %APPDATA%\trenov5x, stay.
+; Only what the installer put there: %APPDATA%\trenov5x, and anything a user
+; put into the program folder, stay.
 Section "Uninstall"
   Delete "$SMPROGRAMS\trenov5x.lnk"
   Delete "$INSTDIR\trenov5x.exe"
@@ -81,6 +89,7 @@ Section "Uninstall"
   Delete "$INSTDIR\*.dll"
   Delete "$INSTDIR\qt.conf"
   Delete "$INSTDIR\trenov5x.ico"
+  Delete "$INSTDIR\installed.txt"
   RMDir /r "$INSTDIR\platforms"
   RMDir /r "$INSTDIR\styles"
   RMDir /r "$INSTDIR\translations"

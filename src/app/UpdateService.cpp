@@ -130,8 +130,10 @@ std::optional<UpdateOutcome> configurationFault(const UpdateRequest &request,
 
 QString updaterCommandLine(const UpdateRequest &request)
 {
+    // As the updater receives them: Windows paths on Windows.
     return request.portName + QLatin1Char(' ') + actionPieces(request).join(u' ') + QStringLiteral(" \"") +
-           firmwareOf(request) + QStringLiteral("\" \"") + imageFolderOf(request) + QLatin1Char('"');
+           QDir::toNativeSeparators(firmwareOf(request)) + QStringLiteral("\" \"") +
+           QDir::toNativeSeparators(imageFolderOf(request)) + QLatin1Char('"');
 }
 
 // What each stage does, in the order of the stage table.

@@ -45,7 +45,11 @@ Workspace Workspace::choose(const QString &programFolder, const QString &explici
     const QString program = asFolder(programFolder);
     // An installed program's folder (/usr/bin) holds no Language/: it is
     // never the workspace, not even for root.
-    if (QFileInfo(program + QLatin1String("Language")).isDir() && canHoldWorkspace(program))
+    // Nor is a folder the Windows setup installed into (its mark,
+    // installed.txt): a per-user install can be written, but the uninstaller
+    // removes that folder, and the configurations must outlive it.
+    if (QFileInfo(program + QLatin1String("Language")).isDir() &&
+        !QFileInfo::exists(program + QLatin1String("installed.txt")) && canHoldWorkspace(program))
         return Workspace(program);
     return Workspace(program, userDataFolder());
 }

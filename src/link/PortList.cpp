@@ -6,6 +6,10 @@
 
 #ifdef Q_OS_WIN
 #include <QSettings>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #else
 #include <QSerialPortInfo>
 #endif
@@ -35,6 +39,16 @@ QList<SystemPort> knownPorts()
     }
     return ports;
 }
+
+// Whether the system has a device of that name (COM3): also the ports the
+// registry's list lacks, such as a virtual port or a COM link of wine.
+bool dosDeviceExists(const QString &name)
+{
+    wchar_t target[1024];
+    if (QueryDosDeviceW(reinterpret_cast<const wchar_t *>(name.utf16()), target, 1024) != 0)
+        return true;
+    return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+}
 #endif
 
 } // namespace
@@ -46,6 +60,11 @@ QStringList listSerialPorts()
     for (const SystemPort &port : knownPorts()) {
         if (!names.contains(port.name, Qt::CaseInsensitive))
             names.append(port.name);
+    }
+    for (int n = 1; n <= 256; ++n) {
+        const QString name = QStringLiteral("COM%1").arg(n);
+        if (!names.contains(name, Qt::CaseInsensitive) && dosDeviceExists(name))
+            names.append(name);
     }
 #else
     const auto ports = QSerialPortInfo::availablePorts();
@@ -210,8 +229,20 @@ PortList fillPortList(const QStringList &ports, const QString &lastPortName)
 bool portPresent(const QString &portName)
 {
 #ifdef Q_OS_WIN
-    return listSerialPorts().contains(QString(portName).remove(QLatin1String("\\\\.\\")),
-                                      Qt::CaseInsensitive);
+    if (dosDeviceExists(QString(portName).remove(QLatin1String("\\\\.\\"))))
+        return true;
+    // A port the system's names lack (a COM link of wine made while it ran):
+    // there while a name lookup finds it, even when it is busy. Only for the
+    // port in use: the port list never opens ports it does not use.
+    const QString path = devicePath(portName);
+    HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return true;
+    }
+    const DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 #else
     return QFileInfo::exists(devicePath(portName));
 #endif

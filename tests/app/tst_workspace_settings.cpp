@@ -61,6 +61,9 @@ private slots:
         QTest::newRow("installed: no Language/ beside the program") << "installed"
                                                                     << ""
                                                                     << "data";
+        QTest::newRow("set up by an installer: Language/ beside, but the installer's mark") << "setup"
+                                                                                             << ""
+                                                                                             << "data";
         QTest::newRow("portable folder that cannot be written") << "blocked"
                                                                 << ""
                                                                 << "data";
@@ -166,6 +169,8 @@ private slots:
             QDir().mkpath(dir.filePath(QStringLiteral("prefix/share/trenov5x/Language")));
         else
             QDir().mkpath(program + QStringLiteral("Language"));
+        if (layout == u"setup") // a per-user install can be written, yet is no workspace
+            writeFile(program + QStringLiteral("installed.txt"), "set up by the installer");
         if (layout == u"blocked") // the program folder refuses Setting/ (root writes anywhere else)
             writeFile(program + QStringLiteral("Setting"), "a file in the way");
         const QString chosen = explicitFolder.isEmpty() ? QString() : dir.filePath(explicitFolder);

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 namespace hostile {
 
@@ -44,8 +46,12 @@ inline QByteArray externalEntity(const QByteArray &root)
 // Kinds of bad file that plant() knows.
 inline QStringList kinds()
 {
+#ifdef Q_OS_WIN // no FIFOs, and links need rights a test does not have
+    return {"deep nesting", "entity amplification", "external entity", "folder"};
+#else
     return {"deep nesting", "entity amplification", "external entity", "FIFO",
             "folder",       "link to /dev/zero",    "link loop"};
+#endif
 }
 
 // Whether a reader must give the reason of a file that is not regular
@@ -86,16 +92,20 @@ inline bool plant(const QString &kind, const QString &path, const QByteArray &ro
         return writeBytes(path, entityAmplification(root));
     if (kind == u"external entity")
         return writeBytes(path, externalEntity(root));
-    if (kind == u"FIFO")
-        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
     if (kind == u"folder")
         return QDir().mkpath(path);
+#ifndef Q_OS_WIN
+    if (kind == u"FIFO")
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
     if (kind == u"link to /dev/zero")
         return QFile::link(QStringLiteral("/dev/zero"), path);
     if (kind == u"link loop")
         return QFile::link(path, path);
+#endif
     return false;
 }
+
+#ifndef Q_OS_WIN
 
 // Lowers the file-size limit of this process for its lifetime, with SIGXFSZ
 // ignored, so a write beyond it fails with EFBIG as on a full disk.
@@ -122,5 +132,6 @@ private:
     rlimit m_saved{};
     void (*m_handler)(int) = nullptr;
 };
+#endif
 
 } // namespace hostile

@@ -555,6 +555,9 @@ private slots:
 
     void writeOnAFullDiskKeepsTheEarlierFile()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a file-size limit is a POSIX resource limit");
+#else
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Configuration.xml"));
         QVERIFY(writeConfigurationFile(everyFieldSet(), path).ok);
@@ -567,6 +570,7 @@ private slots:
         QVERIFY(!r.ok);
         QCOMPARE(r.error, QDir::toNativeSeparators(path) + QStringLiteral(": File too large"));
         QCOMPARE(readFile(path), earlier);
+#endif
     }
 };
 
