@@ -20,7 +20,7 @@ packages=(g++ cmake make pkg-config qt6-base-dev qt6-serialport-dev qt6-svg-dev 
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
   --windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix ninja-build nsis
-                        debian-archive-keyring xz-utils librsvg2-bin zip) ;;
+                        debian-archive-keyring xz-utils librsvg2-bin zip xdotool) ;;
   --orca) packages+=(orca xdotool jwm) ;;
 esac
 missing=()

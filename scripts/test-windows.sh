@@ -31,6 +31,7 @@ trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 step() { echo "== $*"; }
 winpath() { local p; p=$(readlink -f "$1"); echo "Z:${p//\//\\}"; }
+free_display() { local n; for n in $(seq 90 190); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo ":$n"; return; }; done; }
 
 export WINEPREFIX=${TRENOV5X_WINEPREFIX:-$HOME/.cache/trenov5x/wine-tests}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
@@ -70,7 +71,7 @@ pdftotext "$work/symbols.pdf" - | grep -q "Alarm 🚨 DI1 警报 한글" ||
   fail "the sheet made under wine lost the emoji, the Chinese or the Korean"
 
 step "3. the window under wine and Xvfb"
-display=:$((90 + RANDOM % 100))
+display=$(free_display)
 Xvfb "$display" -screen 0 1280x860x24 >/dev/null 2>&1 &
 xvfb_pid=$!
 sleep 1
@@ -83,7 +84,9 @@ DISPLAY=$display wine "$portable/trenov5x.exe" >/dev/null 2>&1 &
 sleep 12
 DISPLAY=$display import -window root docs/screenshots/windows_wine.png
 [ -d "$portable/Setting" ] || fail "the portable folder is not its own workspace"
-wine taskkill /f /im trenov5x.exe >/dev/null 2>&1 || true
+# The window and wine's own desktop process with it: a desktop left on this
+# display after its window was killed kept the next window from showing.
+wineserver -k || true
 timeout 300 wineserver -w || fail "a wine program did not end within 5 minutes"
 
 step "4. a whole update through wine"
@@ -118,6 +121,13 @@ ls "$work/ws/Projects/Pump_Station/history/"*/bank.bin >/dev/null 2>&1 || fail "
 grep -q ",COM37,no,yes,.*,updated," "$work/ws/Projects/Pump_Station/history/log.csv" || fail "the history does not say updated on COM37"
 
 step "5. the installer"
+# A display of its own: on the display where a wine window was killed, wine
+# spun at full speed before the next window showed.
+kill "$xvfb_pid" 2>/dev/null || true
+display=$(free_display)
+Xvfb "$display" -screen 0 1280x860x24 >/dev/null 2>&1 &
+xvfb_pid=$!
+sleep 1
 timeout 300 wine "dist/trenov5x-$version-setup.exe" /S /CurrentUser || fail "the silent setup"
 timeout 300 wineserver -w || fail "a wine program did not end within 5 minutes"
 local_appdata=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
@@ -125,12 +135,21 @@ installed=$(wine winepath -u "$local_appdata\\Programs\\trenov5x" 2>/dev/null | 
 [ -f "$installed/trenov5x.exe" ] || fail "nothing installed in $installed"
 [ "$(wine "$installed/trenov5x-cli.exe" --version 2>/dev/null | tr -d '\r')" = "trenov5x-cli $version" ] ||
   fail "the installed trenov5x-cli does not start"
-DISPLAY=$display timeout 120 wine "$installed/trenov5x.exe" --check-start >"$work/installed-start.log" 2>&1 || {
-  DISPLAY=$display import -window root "$work/installed-start.png" 2>/dev/null && cp "$work/installed-start.png" /tmp/
-  cat "$work/installed-start.log"; fail "the installed window did not start"; }
+# The installed window shows, with the workspace in %APPDATA%. Started as a
+# user starts it: its --check-start waited for ever under wine here once
+# other wine programs had run in the same wine session (never on Linux).
+timeout 300 wineserver -w || fail "a wine program did not end within 5 minutes"
+DISPLAY=$display wine "$installed/trenov5x.exe" >/dev/null 2>&1 &
+DISPLAY=$display timeout 90 xdotool search --sync --onlyvisible --name "TRENOV5x" >/dev/null ||
+  fail "the installed window did not show"
+sleep 3
+DISPLAY=$display import -window root "$work/installed.png" 2>/dev/null || true
+wineserver -k || true
+timeout 300 wineserver -w || fail "a wine program did not end within 5 minutes"
 [ -f "$installed/installed.txt" ] && [ ! -e "$installed/Projects" ] && [ ! -e "$installed/Setting" ] ||
   fail "the installed program made its workspace in its own folder"
 appdata=$(wine winepath -u "$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')\\trenov5x" | tr -d '\r')
+[ -d "$appdata/Setting" ] || fail "the installed program has no workspace in %APPDATA%"
 mkdir -p "$appdata/Projects/Kept" && cp docs/examples/Configuration.xml "$appdata/Projects/Kept/"
 timeout 300 wine "$installed/uninstall.exe" /S /CurrentUser || fail "the silent uninstaller"
 timeout 300 wineserver -w || fail "a wine program did not end within 5 minutes"
