@@ -81,7 +81,13 @@ DISPLAY=$display timeout 120 wine "$portable/trenov5x.exe" --check-start >/dev/n
 printf '<General_Setting><Language>1</Language><Configuration>Pump_Station</Configuration></General_Setting>' \
   >"$portable/Setting/setting.xml"
 DISPLAY=$display wine "$portable/trenov5x.exe" >/dev/null 2>&1 &
-sleep 12
+DISPLAY=$display timeout 90 xdotool search --sync --onlyvisible --name "TRENOV5x" >/dev/null ||
+  fail "the window did not show under wine"
+sleep 4
+# The Input page, through the keyboard as a user opens it (Alt+7).
+window=$(DISPLAY=$display xdotool search --onlyvisible --name "TRENOV5x" | head -1)
+DISPLAY=$display xdotool windowfocus --sync "$window" key alt+7 2>/dev/null || true
+sleep 2
 DISPLAY=$display import -window root docs/screenshots/windows_wine.png
 [ -d "$portable/Setting" ] || fail "the portable folder is not its own workspace"
 # The window and wine's own desktop process with it: a desktop left on this
@@ -128,6 +134,9 @@ display=$(free_display)
 Xvfb "$display" -screen 0 1280x860x24 >/dev/null 2>&1 &
 xvfb_pid=$!
 sleep 1
+# This wine prefix is the tests' own: what an earlier run left goes.
+rm -rf "$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/trenov5x" \
+  "$WINEPREFIX/drive_c/users/$(whoami)/AppData/Local/Programs/trenov5x"
 timeout 300 wine "dist/trenov5x-$version-setup.exe" /S /CurrentUser || fail "the silent setup"
 timeout 300 wineserver -w || fail "a wine program did not end within 5 minutes"
 local_appdata=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
